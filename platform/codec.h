@@ -1,0 +1,17 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Every data file of the programs is 8-bit Windows-1252 text. The five byte values that
+// Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control
+// characters of the same number, so every byte round-trips exactly.
+namespace cp1252 {
+QString decode(const QByteArray &bytes);
+// Throws Exception naming the first character Windows-1252 cannot hold.
+QByteArray encode(const QString &text);
+// True when every character of text can be encoded.
+bool canEncode(const QString &text, QChar *offending = nullptr);
+} // namespace cp1252
+
+// A page copy is the web's own page: UTF-8 when the bytes are valid UTF-8, Windows-1252 otherwise.
+QString decodePageText(const QByteArray &bytes);

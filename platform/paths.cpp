@@ -1,0 +1,70 @@
+#include "paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString g_appFolderOverride;
+
+QString matchComponent(const QString &folder, const QString &name)
+{
+    const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
+    if (QFileInfo::exists(dir + QLatin1Char('/') + name))
+        return name;
+    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    return name;
+}
+} // namespace
+
+QString resolvePath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString folder = p.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    bool missing = false; // below a missing folder nothing can exist either
+    for (const QString &part : p.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString name = part;
+        if (!missing && part != QLatin1String(".") && part != QLatin1String("..")) {
+            name = matchComponent(folder, part);
+            missing = !QFileInfo::exists(folder + name);
+        }
+        folder += name + QLatin1Char('/');
+    }
+    if (!p.endsWith(QLatin1Char('/')) && folder.size() > 1)
+        folder.chop(1);
+    return folder;
+}
+
+QString applicationFolder()
+{
+    if (!g_appFolderOverride.isEmpty())
+        return g_appFolderOverride;
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+void setApplicationFolderForTests(const QString &folder)
+{
+    g_appFolderOverride = folder;
+    if (!g_appFolderOverride.isEmpty() && !g_appFolderOverride.endsWith(QLatin1Char('/')))
+        g_appFolderOverride += QLatin1Char('/');
+}
+
+bool isSafeFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#include "shell.h"
+
+#include <QDesktopServices>
+
+namespace {
+class DesktopShell : public Shell
+{
+protected:
+    void open(const QUrl &url) override { QDesktopServices::openUrl(url); }
+};
+DesktopShell g_desktop;
+Shell *g_shell = nullptr;
+} // namespace
+
+bool Shell::isOpenable(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp"))
+           && !url.host().isEmpty();
+}
+
+bool Shell::openUrl(const QString &url)
+{
+    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    if (!isOpenable(u))
+        return false;
+    open(u);
+    return true;
+}
+
+Shell &shell() { return g_shell ? *g_shell : g_desktop; }
+void setShell(Shell *service) { g_shell = service; }

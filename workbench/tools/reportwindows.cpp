@@ -1,0 +1,4 @@
+#include "reportwindows.h"
+
+TForm3 *Form3 = nullptr;
+TForm5 *Form5 = nullptr;

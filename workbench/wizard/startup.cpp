@@ -1,0 +1,41 @@
+#include "startup.h"
+#include "frontpage.h"
+#include "help.h"
+#include "messages.h"
+#include "reportwindows.h"
+#include "tform1.h"
+
+#include <QApplication>
+
+void createWorkbenchWindows()
+{
+    Form1 = new TForm1;
+    Form1->setAttribute(Qt::WA_DeleteOnClose, false);
+    Form3 = new TForm3;
+    Form5 = new TForm5;
+}
+
+void destroyWorkbenchWindows()
+{
+    delete Form5;
+    Form5 = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
+
+int runWorkbench(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orlem"));
+    QApplication::setApplicationName(QStringLiteral("Sembrit"));
+    registerFrontPageStandIn();
+    setApplicationTitle(QStringLiteral("Sembrit"));
+    setApplicationHelpFile(QStringLiteral("C:\\SRC\\sembritfp\\Sembrit.hlp"));
+    createWorkbenchWindows();
+    Form1->show();
+    const int rc = app.exec();
+    destroyWorkbenchWindows();
+    return rc;
+}

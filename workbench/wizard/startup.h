@@ -1,0 +1,8 @@
+#pragma once
+
+// The program block of the workbench: application, title, help file, the main window and the
+// two report windows in this order, then the message loop.
+int runWorkbench(int argc, char *argv[]);
+// Creates Form1, Form3 and Form5 as start-up does (tests call this without the loop).
+void createWorkbenchWindows();
+void destroyWorkbenchWindows();
