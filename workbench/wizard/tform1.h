@@ -1,5 +1,6 @@
 #pragma once
 #include "automation.h"
+#include "submissionvalues.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -23,14 +24,6 @@ class TickHTTP;
 class WorkBuffer;
 class UrlButton;
 class StatusBar;
-
-// The eight values #A to #H expand to.
-struct SubmissionValueSet
-{
-    std::array<QString, 8> v;
-    QString &operator[](QChar letter) { return v[letter.toUpper().unicode() - 'A']; }
-    const QString &operator[](QChar letter) const { return v[letter.toUpper().unicode() - 'A']; }
-};
 
 // The main window of the workbench: a wizard of three steps.
 class TForm1 : public QMainWindow
