@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   need=""
-  for p in cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev xvfb xauth fonts-dejavu-core; do
+  for p in cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev xvfb xauth fonts-dejavu-core poppler-utils; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
   done
   if [ -n "$need" ]; then

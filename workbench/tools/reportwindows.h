@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <functional>
 
+class QEventLoop;
+
 class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
@@ -54,12 +56,14 @@ protected:
         QString jobTitle, aboutText;
     };
     ReportWindow(const Look &look, QWidget *parent);
-    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void buildToolbar();
+    void buildMenus();
     Look m_look;
     QPlainTextEdit *m_edit = nullptr;
-    bool m_modal = false;
+    class QEventLoop *m_loop = nullptr;
 };
 
 // The submission report window: the pre-submission report and the run log.

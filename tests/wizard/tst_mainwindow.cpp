@@ -1,0 +1,294 @@
+#include "fakes.h"
+#include "frontpage.h"
+#include "help.h"
+#include "programfolder.h"
+#include "tform1.h"
+#include "tickhttp.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QByteArray kPage = "<html>\r\n<head>\r\n<title>Sample</title>\r\n</head>\r\n<body>x</body>\r\n</html>\r\n";
+
+void resetGlobals()
+{
+    ProgramFolder.clear();
+    setApplicationHelpFile(QStringLiteral("C:\\SRC\\sembritfp\\Sembrit.hlp"));
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setApplicationTitle("Sembrit");
+    }
+    void init() { resetGlobals(); }
+
+    void creationSequenceFillsTheWindow();
+    void proxyOnlyWhenSet();
+    void failuresEndTheSequence_data();
+    void failuresEndTheSequence();
+    void startsOnTheSampleWeb();
+    void stepMenusFollowTheFocus();
+    void exitEndsWithoutQuestion();
+    void helpCommands_data();
+    void helpCommands();
+    void webPageCommands();
+};
+
+void TestMainWindow::creationSequenceFillsTheWindow()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.meta = {{"s-cat", "Travel"}, {"s-email", "me@example.com"}, {"sauth", "Jane"}, {"sdesc", "Desc"},
+               {"stit", "Title"}, {"skey", "a, b"}};
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = kPage;
+    TForm1 w;
+    const SubmissionValueSet &v = w.SubmissionValues;
+    QCOMPARE(v['A'], QString("Desc"));
+    QCOMPARE(v['B'], QString("Title"));
+    QCOMPARE(v['C'], QString("a, b"));
+    QCOMPARE(v['D'], QString("Jane"));
+    QCOMPARE(v['E'], QString("me@example.com"));
+    QCOMPARE(v['F'], QString("Travel"));
+    QCOMPARE(v['G'], QString());
+    QCOMPARE(v['H'], fp.topPageUrl);
+    QCOMPARE(w.windowTitle(), "Sembrit: " + fp.topPageUrl);
+    QCOMPARE(w.Edit2->text(), fp.topPageUrl);
+    QCOMPARE(w.PageList, QStringList{fp.topPageUrl});
+    QCOMPARE(folder.read("temp/temp.zvt"), kPage);
+    // The settings are read in their order, before the Editor is asked.
+    QCOMPARE(fp.calls.mid(0, 7), (QStringList{"vtiGetWebMetaInfo(s-cat)", "vtiGetWebMetaInfo(s-email)", "vtiGetWebMetaInfo(sauth)",
+                                              "vtiGetWebMetaInfo(sdesc)", "vtiGetWebMetaInfo(stit)", "vtiGetWebMetaInfo(skey)",
+                                              "vtiGetTopPageURL()"}));
+    QVERIFY(!w.specificm->toPlainText().isEmpty());
+    QVERIFY(!w.subm->toPlainText().isEmpty());
+    QVERIFY(!w.six->toPlainText().isEmpty());
+    QCOMPARE(w.StatusBar1->panel(1), QString("Welcome to Sembrit"));
+    QVERIFY(w.isStepVisible(w.TabSheet3));
+    QVERIFY(!w.isStepVisible(w.TabSheet4));
+    QVERIFY(!w.isStepVisible(w.TabSheet6));
+    QCOMPARE(w.activePage(), w.TabSheet3);
+    QCOMPARE(ProgramFolder, folder.path());
+    QCOMPARE(applicationHelpFile(), folder.path() + "sembrit.hlp");
+    QCOMPARE(w.geturl->ProxyServer, QString());
+    for (const auto &b : boxes.boxes)
+        QVERIFY2(b.kind != Messages::Kind::ApplicationError, qPrintable(b.text));
+}
+
+void TestMainWindow::proxyOnlyWhenSet()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = kPage;
+    fp.meta.insert("s-proxy", "proxy.example:8080");
+    TForm1 w;
+    QCOMPARE(w.geturl->ProxyServer, QString("proxy.example:8080"));
+    QCOMPARE(fp.calls.count("vtiGetWebMetaInfo(s-proxy)"), 2);
+}
+
+void TestMainWindow::failuresEndTheSequence_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("valuesRead");
+    QTest::addColumn<bool>("urlRead");
+    QTest::newRow("frontpage unavailable") << "unavailable" << "Server execution failed." << false << false;
+    QTest::newRow("settings") << "vtiGetWebMetaInfo" << FakeFrontPage::failureText("vtiGetWebMetaInfo") + "." << false << false;
+    QTest::newRow("page url") << "vtiGetTopPageURL" << FakeFrontPage::failureText("vtiGetTopPageURL") + "." << true << false;
+    QTest::newRow("page copy") << "vtiGetDocToFile" << FakeFrontPage::failureText("vtiGetDocToFile") + "." << true << true;
+    QTest::newRow("tips file") << "tips" << QString() << true << true;
+}
+
+void TestMainWindow::failuresEndTheSequence()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QFETCH(bool, valuesRead);
+    QFETCH(bool, urlRead);
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.meta = {{"s-email", "me@example.com"}, {"s-proxy", "proxy:1"}};
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = kPage;
+    if (failure == "unavailable")
+        fp.unavailable = true;
+    else if (failure == "tips")
+        QVERIFY(QFile::remove(folder.file("tips/submission.txt")));
+    else
+        fp.failingMethods << failure;
+
+    TForm1 w;
+    QList<RecordingMessages::Box> errors;
+    for (const auto &b : boxes.boxes)
+        if (b.kind == Messages::Kind::ApplicationError)
+            errors << b;
+    QCOMPARE(errors.size(), 1);
+    if (failure == "tips")
+        QVERIFY2(errors[0].text.contains("submission.txt"), qPrintable(errors[0].text));
+    else
+        QCOMPARE(errors[0].text, message);
+
+    QCOMPARE(w.SubmissionValues['E'], valuesRead ? QString("me@example.com") : QString());
+    QCOMPARE(w.SubmissionValues['H'], urlRead ? fp.topPageUrl : QString());
+    QCOMPARE(w.windowTitle(), urlRead ? "Sembrit: " + fp.topPageUrl : QString("Sembrit for FrontPage(r) 2000 & 98"));
+    QCOMPARE(w.StatusBar1->panel(1), QString("Welcome to Sembrit"));
+    // Everything after the failing step stays undone: all tabs, step 3 in front, no proxy,
+    // no program folder, the stored help file.
+    QVERIFY(w.isStepVisible(w.TabSheet3) && w.isStepVisible(w.TabSheet4) && w.isStepVisible(w.TabSheet6));
+    QCOMPARE(w.activePage(), w.TabSheet6);
+    QCOMPARE(w.geturl->ProxyServer, QString());
+    QCOMPARE(ProgramFolder, QString());
+    QCOMPARE(applicationHelpFile(), QString("C:\\SRC\\sembritfp\\Sembrit.hlp"));
+    QCOMPARE(w.six->toPlainText(), QString());
+    if (failure == "unavailable") {
+        QVERIFY(w.PageList.isEmpty());
+        // A later command on the object that was never created gets the late-binding error.
+        boxes.clear();
+        w.SpeedButton1->click();
+        if (!boxes.boxes.isEmpty())
+            QCOMPARE(boxes.boxes.last().text, QString("Variant does not reference an automation object."));
+    }
+}
+
+void TestMainWindow::startsOnTheSampleWeb()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    registerFrontPageStandIn();
+    TForm1 w;
+    registerAutomationServer("FrontPage.Explorer", {});
+    registerAutomationServer("FrontPage.Editor", {});
+    QCOMPARE(w.SubmissionValues['E'], QString("webmaster@example.com"));
+    QCOMPARE(w.SubmissionValues['F'], QString("Small Business"));
+    QCOMPARE(w.SubmissionValues['H'], QString("http://www.example.com/index.htm"));
+    QCOMPARE(folder.read("temp/temp.zvt"), folder.read("sampleweb/index.htm"));
+    for (const auto &b : boxes.boxes)
+        QVERIFY2(b.kind != Messages::Kind::ApplicationError, qPrintable(b.text));
+}
+
+void TestMainWindow::stepMenusFollowTheFocus()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = kPage;
+    TForm1 w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto visible = [](QMenu *m) { return m->menuAction()->isVisible(); };
+
+    w.SpeedButton19->setFocus();
+    QVERIFY(visible(w.KeyWords1));
+    QVERIFY(!visible(w.Engines1) && !visible(w.Submission1));
+
+    w.showStep(w.TabSheet4);
+    QVERIFY(visible(w.Engines1));
+    QVERIFY(!visible(w.KeyWords1));
+
+    w.Memo1->setPlainText("lines of a finished run");
+    w.showStep(w.TabSheet6);
+    QVERIFY(visible(w.Submission1));
+    QVERIFY(!visible(w.Engines1));
+    QCOMPARE(w.Memo1->toPlainText(), QString());
+
+    // Moving inside step 3 is no new entry: the monitor keeps its lines.
+    w.Memo1->setPlainText("kept");
+    w.Memo1->setFocus();
+    QCOMPARE(w.Memo1->toPlainText(), QString("kept"));
+
+    w.bringToFront(w.TabSheet3);
+    QVERIFY(visible(w.KeyWords1));
+    QVERIFY(!visible(w.Submission1));
+}
+
+void TestMainWindow::exitEndsWithoutQuestion()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = kPage;
+    TForm1 w;
+    w.show();
+    w.showStep(w.TabSheet6);
+    boxes.clear();
+    w.Exit1->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestMainWindow::helpCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("context");
+    QTest::newRow("step 1") << "SpeedButton20" << 19;
+    QTest::newRow("step 2") << "SpeedButton27" << 21;
+    QTest::newRow("step 3") << "SpeedButton33" << 23;
+    QTest::newRow("contents") << "Contents1" << 0;
+    QTest::newRow("getting started") << "GettingStarted1" << 35;
+    QTest::newRow("support") << "GettingSupport1" << 33;
+    QTest::newRow("faqs") << "WebSitePromotionFAQS1" << 31;
+}
+
+void TestMainWindow::helpCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(int, context);
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    RecordingHelp help;
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = kPage;
+    TForm1 w;
+    if (auto *b = w.findChild<QToolButton *>(command))
+        b->click();
+    else
+        w.findChild<QAction *>(command)->trigger();
+    QCOMPARE(help.shown.size(), 1);
+    QCOMPARE(help.shown[0].first, folder.path() + "sembrit.hlp");
+    QCOMPARE(help.shown[0].second, context);
+}
+
+void TestMainWindow::webPageCommands()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    RecordingShell shell;
+    FakeFrontPage fp;
+    TForm1 w;
+    w.OrlemOnline1->trigger();
+    w.OrderingInformation1->trigger();
+    QCOMPARE(shell.opened, (QStringList{"http://www.orlem.com/index.html", "http://www.orlem.com/othord.htm"}));
+    QCOMPARE(w.murl->url(), QString("http://www.orlem.com/othord.htm"));
+    // The invisible URL button never hands a local file or another scheme to the shell.
+    w.murl->setUrl("file:///etc/passwd");
+    w.murl->click();
+    w.murl->setUrl("/usr/bin/xterm");
+    w.murl->click();
+    QCOMPARE(shell.opened.size(), 2);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
