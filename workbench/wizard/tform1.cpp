@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -60,6 +61,9 @@ QToolBar *stepToolbar(QWidget *parent)
     auto *bar = new QToolBar(parent);
     bar->setIconSize(QSize(16, 16));
     bar->setFixedHeight(31);
+    // Flat buttons sit close together, so every step's commands fit the window's designed width.
+    bar->layout()->setSpacing(0);
+    bar->setContentsMargins(0, 0, 0, 0);
     return bar;
 }
 
@@ -87,6 +91,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kStoredCaption);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     resize(615, 436);
     geturl = new TickHTTP(this);
     geturl->setObjectName(QStringLiteral("geturl"));
@@ -95,6 +102,11 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildLayout();
     buildMenus();
     connectHandlers();
+    // The designed width, or wider where this desktop's fonts need it for every toolbar button.
+    int width = 615;
+    for (const QToolBar *bar : findChildren<QToolBar *>())
+        width = qMax(width, bar->sizeHint().width() + 8);
+    resize(width, 436);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     guarded([this] { FormCreate(); });
