@@ -52,6 +52,9 @@ ReportWindow::ReportWindow(const Look &look, QWidget *parent) : QMainWindow(pare
 {
     setObjectName(look.objectName);
     setWindowTitle(look.caption);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     resize(look.width, look.height);
     m_edit = new QPlainTextEdit;
     m_edit->setObjectName(look.editName);
