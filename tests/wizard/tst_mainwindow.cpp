@@ -2,6 +2,8 @@
 #include "frontpage.h"
 #include "help.h"
 #include "programfolder.h"
+#include "reportwindows.h"
+#include "startup.h"
 #include "tform1.h"
 #include "tickhttp.h"
 #include "widgets.h"
@@ -47,6 +49,7 @@ private slots:
     void helpCommands_data();
     void helpCommands();
     void webPageCommands();
+    void startUpCreatesTheThreeWindows();
 };
 
 void TestMainWindow::creationSequenceFillsTheWindow()
@@ -288,6 +291,21 @@ void TestMainWindow::webPageCommands()
     w.murl->setUrl("/usr/bin/xterm");
     w.murl->click();
     QCOMPARE(shell.opened.size(), 2);
+}
+
+void TestMainWindow::startUpCreatesTheThreeWindows()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = kPage;
+    createWorkbenchWindows();
+    QVERIFY(Form1 && Form3 && Form5);
+    QVERIFY(!Form3->isVisible() && !Form5->isVisible());
+    QCOMPARE(Form3->windowTitle(), QString("Sembrit  Report"));
+    destroyWorkbenchWindows();
+    QVERIFY(!Form1 && !Form3 && !Form5);
 }
 
 QTEST_MAIN(TestMainWindow)
