@@ -1,17 +1,424 @@
 #include "tickhttp.h"
+#include "paths.h"
 
-// (Placeholder: the client over QNetworkAccessManager replaces this.)
+#include <QAuthenticator>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool is2xx(int code) { return code >= 200 && code <= 299; }
+
+QString plainUrl(const QUrl &url) { return url.toDisplayString(QUrl::RemoveUserInfo); }
+
+// "host:port" (a leading "http://" is tolerated) as an HTTP proxy; empty: no proxy at all.
+QNetworkProxy parseProxy(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    QString spec = trimmed;
+    if (spec.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        spec = spec.mid(7);
+    while (spec.endsWith(QLatin1Char('/')))
+        spec.chop(1);
+    const QUrl url(QStringLiteral("http://") + spec, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() || !url.userInfo().isEmpty()
+        || url.hasQuery() || url.hasFragment() || url.port(80) <= 0)
+        throw EHttpError(QStringLiteral("The proxy server \"%1\" is not of the form host:port").arg(trimmed));
+    return QNetworkProxy(QNetworkProxy::HttpProxy, url.host(), quint16(url.port(80)));
+}
+
+bool bypassed(const QString &host, const QString &bypassList)
+{
+    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
+    const QStringList entries = bypassList.split(separators, Qt::SkipEmptyParts);
+    for (const QString &entry : entries) {
+        if (entry.compare(QLatin1String("<local>"), Qt::CaseInsensitive) == 0) {
+            if (!host.contains(QLatin1Char('.')))
+                return true;
+            continue;
+        }
+        const QRegularExpression pattern(
+            QRegularExpression::wildcardToRegularExpression(entry, QRegularExpression::UnanchoredWildcardConversion),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = pattern.match(host);
+        if (match.hasMatch() && match.capturedLength() == host.size())
+            return true;
+    }
+    return false;
+}
+
+QNetworkProxy proxyFor(const QUrl &url, const QString &server, const QString &bypass)
+{
+    const QNetworkProxy proxy = parseProxy(server);
+    return bypassed(url.host(), bypass) ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy;
+}
+
+} // namespace
+
+// One Get in progress. It lives on the stack of get(); the client points at it while it runs,
+// so that Idle and the destructor can end it.
+struct TickHTTP::Transfer
+{
+    enum End { Running, Finished, Abandoned, Destroyed, TimedOut, TooLarge, FileFailed, HandlerFailed };
+
+    QEventLoop loop;
+    QTimer timer;
+    QNetworkAccessManager *manager = nullptr;
+    QNetworkReply *reply = nullptr;
+    std::unique_ptr<QSaveFile> file;
+    QUrl url;
+    End end = Running;
+    QString fileError;
+    std::exception_ptr handlerError;
+    qint64 received = 0;
+    bool started = false;
+    bool answeredChallenge = false;
+    bool redirectRefused = false;
+    QString failure; // set when the response is not the one asked for
+
+    // Ends the transfer at once, for any reason but its own end; later calls change nothing.
+    void stop(End why)
+    {
+        if (end != Running)
+            return;
+        end = why;
+        timer.stop();
+        if (reply) {
+            QObject::disconnect(reply, nullptr, nullptr, nullptr);
+            reply->abort();
+        }
+        loop.quit();
+    }
+};
+
 struct TickHTTP::Private
 {
-    QString url;
+    QString urlText;
+    QUrl url;
+    Transfer *transfer = nullptr;
+    bool busy = false;
+    bool abandoned = false;
+    int statusCode = 0;
+    QString statusLine;
 };
 
 TickHTTP::TickHTTP(QObject *parent) : QObject(parent), d(new Private) {}
-TickHTTP::~TickHTTP() { delete d; }
-QString TickHTTP::URL() const { return d->url; }
-void TickHTTP::setURL(const QString &url) { d->url = url; }
-TickHTTP::Action TickHTTP::action() const { return ickhttpIdle; }
-void TickHTTP::setAction(Action) { throw EHttpError(QStringLiteral("Not implemented")); }
-bool TickHTTP::busy() const { return false; }
-QString TickHTTP::StatusLine() const { return {}; }
-int TickHTTP::StatusCode() const { return 0; }
+
+TickHTTP::~TickHTTP()
+{
+    if (Transfer *t = d->transfer) {
+        // The waiting Get finds this out when its loop returns and leaves without touching us.
+        // The reply may be in the middle of emitting a signal, so it and its manager go later.
+        t->stop(Transfer::Destroyed);
+        if (t->manager) {
+            QObject::disconnect(t->manager, nullptr, nullptr, nullptr);
+            t->manager->deleteLater();
+            t->manager = nullptr;
+            t->reply = nullptr;
+        }
+    }
+    delete d;
+}
+
+QUrl TickHTTP::checkedUrl(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        throw EHttpError(QStringLiteral("No URL was given"));
+    QUrl url(text.trimmed(), QUrl::TolerantMode);
+    if (!url.isValid())
+        throw EHttpError(QStringLiteral("The URL \"%1\" cannot be taken apart (%2)").arg(text, url.errorString()));
+    const QString scheme = url.scheme().toLower();
+    if (url.isRelative() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        throw EHttpError(QStringLiteral("The URL \"%1\" is not an http or https URL").arg(text));
+    if (url.host().isEmpty())
+        throw EHttpError(QStringLiteral("The URL \"%1\" names no host").arg(text));
+    url.setUserInfo(QString());
+    return url;
+}
+
+QString TickHTTP::URL() const { return d->urlText; }
+
+void TickHTTP::setURL(const QString &url)
+{
+    d->urlText.clear();
+    d->url.clear();
+    d->url = checkedUrl(url);
+    d->urlText = url;
+}
+
+TickHTTP::Action TickHTTP::action() const { return d->busy ? ickhttpGet : ickhttpIdle; }
+
+bool TickHTTP::busy() const { return d->busy; }
+
+bool TickHTTP::wasAbandoned() const { return d->abandoned; }
+
+QString TickHTTP::StatusLine() const { return d->statusLine; }
+
+int TickHTTP::StatusCode() const { return d->statusCode; }
+
+void TickHTTP::setAction(Action action)
+{
+    if (action == ickhttpIdle) {
+        if (d->transfer)
+            d->transfer->stop(Transfer::Abandoned);
+        return;
+    }
+    if (d->busy)
+        throw EHttpError(QStringLiteral("The HTTP client is busy with another request"));
+    get();
+}
+
+void TickHTTP::get()
+{
+    if (d->url.isEmpty())
+        throw EHttpError(QStringLiteral("No URL was given"));
+    const QNetworkProxy firstProxy = proxyFor(d->url, ProxyServer, ProxyBypass); // a bad ProxyServer raises before anything is sent
+
+    Transfer t;
+    t.url = d->url;
+    if (!LocalFile.isEmpty()) {
+        const QString path = resolvePath(LocalFile);
+        t.file = std::make_unique<QSaveFile>(path);
+        if (!t.file->open(QIODevice::WriteOnly))
+            throw EHttpError(QStringLiteral("Cannot write \"%1\": %2").arg(path, t.file->errorString()));
+    }
+
+    d->busy = true;
+    d->abandoned = false;
+    d->statusCode = 0;
+    d->statusLine.clear();
+    d->transfer = &t;
+    const QPointer<TickHTTP> self(this);
+    // Clears the client's state on every way out, unless the client is gone.
+    struct Leave
+    {
+        const QPointer<TickHTTP> &self;
+        Private *d;
+        ~Leave()
+        {
+            if (self) {
+                d->transfer = nullptr;
+                d->busy = false;
+            }
+        }
+    } leave{self, d};
+
+    // Runs an event handler; an error escaping it ends the transfer and is raised by the Get,
+    // so that it never unwinds through the event loop. False when the transfer must end.
+    auto deliver = [&](auto &&emitEvent) {
+        try {
+            emitEvent();
+        } catch (...) {
+            if (self) {
+                t.handlerError = std::current_exception();
+                t.stop(Transfer::HandlerFailed);
+            }
+            return false;
+        }
+        return self && t.end == Transfer::Running;
+    };
+
+    QNetworkRequest request;
+    // Redirects are followed here, not by the network layer, which sends a redirected request
+    // twice now and then when the server closes each connection.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         UseCache ? QNetworkRequest::PreferNetwork : QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, UseCache);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    if (!UserAgent.isEmpty())
+        request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
+
+    int redirectsLeft = qMax(0, MaxRedirects);
+    auto isRedirect = [&t] {
+        if (t.redirectRefused)
+            return false;
+        static const QList<int> codes{301, 302, 303, 307, 308};
+        return codes.contains(t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+               && t.reply->hasRawHeader("Location");
+    };
+    auto readHead = [this, &t, &deliver, isRedirect] {
+        const QVariant code = t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!code.isValid() || isRedirect())
+            return true; // a redirect's head and body are not the response the caller asked for
+        d->statusCode = code.toInt();
+        d->statusLine = QStringLiteral("HTTP/1.1 %1 %2")
+                            .arg(d->statusCode)
+                            .arg(t.reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        if (t.started)
+            return true;
+        t.started = true;
+        return deliver([this] { emit OnStatus(QStringLiteral("Receiving response")); })
+               && deliver([this] { emit OnStartTransfer(); });
+    };
+    auto readBody = [this, &t, &deliver, readHead, isRedirect] {
+        if (!t.started && !readHead())
+            return false;
+        if (!t.started && isRedirect()) {
+            t.reply->readAll();
+            return true;
+        }
+        const QByteArray chunk = t.reply->readAll();
+        if (chunk.isEmpty())
+            return true;
+        t.received += chunk.size();
+        if (BodyCap >= 0 && t.received > BodyCap) {
+            t.stop(Transfer::TooLarge);
+            return false;
+        }
+        if (t.file && is2xx(d->statusCode) && t.file->write(chunk) != chunk.size()) {
+            t.fileError = t.file->errorString();
+            t.stop(Transfer::FileFailed);
+            return false;
+        }
+        return deliver([&] { emit OnTransfer(t.received, chunk); });
+    };
+
+    // One request of the Get: the first, or one that follows a redirect. Each has a manager of
+    // its own, so that no connection, cached credential or cookie outlives it, and nothing is
+    // taken from the system's proxy settings.
+    std::function<void(const QUrl &, const QNetworkProxy &)> send;
+    auto finish = [&] {
+        if (!readBody() || t.end != Transfer::Running)
+            return;
+        if (!t.started && isRedirect()) {
+            const QUrl target = t.reply->url().resolved(QUrl::fromEncoded(t.reply->rawHeader("Location")));
+            const QString scheme = target.scheme().toLower();
+            QString refusal;
+            if (redirectsLeft-- <= 0)
+                refusal = QStringLiteral("more than %1 redirects").arg(MaxRedirects);
+            else if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+                refusal = QStringLiteral("a redirect to another scheme than http or https was refused");
+            else if (t.reply->url().scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http"))
+                refusal = QStringLiteral("a redirect from https to http was refused");
+            else if (target.host().isEmpty())
+                refusal = QStringLiteral("a redirect to a URL without a host was refused");
+            if (refusal.isEmpty()) {
+                QNetworkProxy proxy;
+                try {
+                    proxy = proxyFor(target, ProxyServer, ProxyBypass);
+                } catch (const EHttpError &e) {
+                    refusal = e.message();
+                }
+                if (refusal.isEmpty()) {
+                    send(target, proxy);
+                    return;
+                }
+            }
+            // The redirect that is not followed is the response.
+            t.failure = QStringLiteral("Cannot get %1: %2").arg(plainUrl(t.url), refusal);
+            t.redirectRefused = true;
+            if (!readHead())
+                return;
+        }
+        t.end = Transfer::Finished;
+        t.timer.stop();
+        t.loop.quit();
+    };
+    send = [&](const QUrl &url, const QNetworkProxy &proxy) {
+        if (t.reply) {
+            QObject::disconnect(t.reply, nullptr, this, nullptr);
+            t.manager->deleteLater(); // we are inside its reply's finished signal
+        }
+        t.manager = new QNetworkAccessManager;
+        t.manager->setProxy(proxy);
+        connect(t.manager, &QNetworkAccessManager::authenticationRequired, this,
+                [this, &t](QNetworkReply *, QAuthenticator *authenticator) {
+                    if (User.isEmpty() || t.answeredChallenge)
+                        return; // unanswered: the 401 arrives as the response
+                    t.answeredChallenge = true;
+                    authenticator->setUser(User);
+                    authenticator->setPassword(Password);
+                });
+        QNetworkRequest hop = request;
+        hop.setUrl(url);
+        t.reply = t.manager->get(hop);
+        connect(t.reply, &QNetworkReply::metaDataChanged, this, readHead);
+        connect(t.reply, &QIODevice::readyRead, this, readBody);
+        connect(t.reply, &QNetworkReply::finished, this, finish);
+    };
+
+    t.timer.setSingleShot(true);
+    connect(&t.timer, &QTimer::timeout, this, [&t] { t.stop(Transfer::TimedOut); });
+
+    if (deliver([this, &t] { emit OnStatus(QStringLiteral("Connecting to ") + t.url.host()); })) {
+        send(t.url, firstProxy);
+        t.timer.start(qMax(1, TimeoutMs));
+        // Guarded, because a quit before exec() would be lost and the loop would never end.
+        if (t.end == Transfer::Running)
+            t.loop.exec();
+    }
+
+    if (t.end == Transfer::Destroyed) {
+        // Neither this nor d exists any more; the destructor scheduled the manager's deletion.
+        throw EHttpAborted(QStringLiteral("The transfer of %1 was stopped because its window closed")
+                               .arg(plainUrl(t.url)));
+    }
+
+    const bool responded = t.reply && t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const QNetworkReply::NetworkError networkError = t.reply ? t.reply->error() : QNetworkReply::NoError;
+    const QString networkErrorText = t.reply ? t.reply->errorString() : QString();
+    delete t.manager; // and its reply; no signal of theirs is being delivered now
+    t.manager = nullptr;
+    t.reply = nullptr;
+
+    if (t.end == Transfer::Abandoned) {
+        d->abandoned = true;
+        return;
+    }
+    if (t.end == Transfer::HandlerFailed)
+        std::rethrow_exception(t.handlerError);
+
+    QString failure;
+    const QString url = plainUrl(t.url);
+    switch (t.end) {
+    case Transfer::TimedOut:
+        failure = QStringLiteral("The request to %1 timed out after %2 ms").arg(url).arg(TimeoutMs);
+        break;
+    case Transfer::TooLarge:
+        failure = QStringLiteral("The response from %1 is larger than %2 bytes").arg(url).arg(BodyCap);
+        break;
+    case Transfer::FileFailed:
+        failure = QStringLiteral("Cannot write \"%1\": %2").arg(t.file->fileName(), t.fileError);
+        break;
+    default:
+        if (!t.failure.isEmpty())
+            failure = t.failure;
+        else if (responded && !is2xx(d->statusCode))
+            failure = QStringLiteral("The server at %1 answered \"%2\"").arg(url, d->statusLine);
+        else if (networkError != QNetworkReply::NoError)
+            failure = QStringLiteral("Cannot get %1: %2").arg(url, networkErrorText);
+        else if (!responded)
+            failure = QStringLiteral("Cannot get %1: no response").arg(url);
+        break;
+    }
+    if (failure.isEmpty() && t.file && !t.file->commit())
+        failure = QStringLiteral("Cannot write \"%1\": %2").arg(t.file->fileName(), t.file->errorString());
+    t.file.reset(); // an uncommitted download is discarded, the old file stays
+
+    // From here on the events run in the caller's frame: an error of a handler simply travels on.
+    const QString aborted = QStringLiteral("The transfer of %1 was stopped because its window closed").arg(url);
+    emit OnStatus(failure.isEmpty() ? QStringLiteral("Transfer complete") : failure);
+    if (!self)
+        throw EHttpAborted(aborted);
+    if (responded) {
+        emit OnEndTransfer();
+        if (!self)
+            throw EHttpAborted(aborted);
+    }
+    if (!failure.isEmpty())
+        throw EHttpError(failure);
+}

@@ -1,8 +1,10 @@
 #pragma once
 #include "error.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 // Raised by TickHTTP: a URL it cannot take apart, a request asked for while one runs (busy), a
 // request that failed, or a response whose status is not 2xx (after OnEndTransfer).
@@ -12,9 +14,25 @@ public:
     using Exception::Exception;
 };
 
+// Raised by a Get whose client was destroyed while the Get waited (a window closed in the
+// middle of a transfer). The caller must not touch the client afterwards. Setting Action to
+// ickhttpIdle does not raise it: an abandoned Get returns normally (see wasAbandoned()).
+class EHttpAborted : public EHttpError
+{
+public:
+    using EHttpError::EHttpError;
+};
+
 // The HTTP client of the workbench's windows. A Get is synchronous for the caller: it runs a
 // local event loop, so the window keeps working and the events below reach their handlers on
 // the GUI thread before the call returns or raises.
+//
+// Events of one Get, in order: OnStatus ("Connecting to <host>"), OnStartTransfer once the
+// response head arrived, OnTransfer for each piece of the body, OnEndTransfer when a response
+// arrived and the transfer ended (also for a 404 or a transfer cut short); then the Get returns
+// or raises. A request that fails before any response (refused, unknown host, time-out before
+// the head) raises without OnEndTransfer. An abandoned Get delivers no further event.
+// An error escaping an event handler ends the transfer; the Get raises it.
 class TickHTTP : public QObject
 {
     Q_OBJECT
@@ -25,37 +43,51 @@ public:
     ~TickHTTP() override;
 
     QString URL() const;
-    // Refuses (EHttpError) anything but an absolute http or https URL with a host.
+    // Refuses (EHttpError) anything but an absolute http or https URL with a host; the empty
+    // URL too. A refused URL leaves the client without a URL, so a following Get raises.
     void setURL(const QString &url);
     Action action() const;
-    // ickhttpGet: one GET of URL, returns when it ended. ickhttpIdle: abandons a request in progress.
+    // ickhttpGet: one GET of URL, returns when it ended; raises the busy error while a Get runs.
+    // ickhttpIdle: abandons a Get in progress, which then returns promptly without an error
+    // and without OnEndTransfer; wasAbandoned() tells it apart from a completed Get.
     void setAction(Action action);
     bool busy() const;
+    // True when the last Get ended because Action was set to ickhttpIdle.
+    bool wasAbandoned() const;
 
     // While LocalFile holds a path the body is written there (replacing the file only after a
-    // complete 2xx response); while it is empty the body is dropped.
+    // complete 2xx response; a failed download leaves the old file as it was); while it is
+    // empty the body is dropped.
     QString LocalFile;
-    QString ProxyServer; // "host:port"
-    QString ProxyBypass;
+    QString ProxyServer; // "host:port"; empty: no proxy at all (the system's proxy is not used)
+    QString ProxyBypass; // hosts that go direct, separated by ";", "," or blanks; "*" wildcards
     QString User;        // answers an authentication challenge only
     QString Password;
     QString UserAgent;
     bool UseCache = false;
-    int TimeoutMs = 30000;
+    int TimeoutMs = 30000; // the whole transfer, from the request to the last byte
     int MaxRedirects = 5;
-    qint64 BodyCap = -1; // bytes; -1 for no cap
+    qint64 BodyCap = -1; // bytes; -1 for no cap; a longer body fails the Get
 
     // The last response: "HTTP/1.1 " + code + " " + reason phrase; empty when none arrived.
     QString StatusLine() const;
     int StatusCode() const;
 
+    // The URL check of setURL: the URL as it will be requested (user name and password
+    // removed, so that credentials never travel up front), or EHttpError.
+    static QUrl checkedUrl(const QString &url);
+
 signals:
     void OnStartTransfer();
-    void OnTransfer(qint64 bytesSoFar);
+    // bytesSoFar counts the body bytes delivered so far, chunk being the latest piece.
+    void OnTransfer(qint64 bytesSoFar, const QByteArray &chunk);
     void OnStatus(const QString &text);
     void OnEndTransfer();
 
 private:
     struct Private;
+    struct Transfer;
     Private *d;
+
+    void get();
 };

@@ -1,0 +1,464 @@
+#include "httpserver.h"
+#include "tickhttp.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkProxyFactory>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Records the client's events in order as short texts.
+struct Events
+{
+    QStringList log;
+    QByteArray body;
+    QString statusAtEnd;
+
+    explicit Events(TickHTTP &http)
+    {
+        QObject::connect(&http, &TickHTTP::OnStartTransfer, [this] { log << QStringLiteral("start"); });
+        QObject::connect(&http, &TickHTTP::OnTransfer, [this](qint64 soFar, const QByteArray &chunk) {
+            body += chunk;
+            log << QStringLiteral("transfer %1").arg(soFar);
+        });
+        QObject::connect(&http, &TickHTTP::OnEndTransfer, [this, &http] {
+            statusAtEnd = http.StatusLine();
+            log << QStringLiteral("end");
+        });
+    }
+    int count(const QString &event) const { return int(log.count(event)); }
+};
+
+// Runs one Get; "raised: <message>" or "returned" goes to the log after the events.
+QString runGet(TickHTTP &http, Events &events)
+{
+    try {
+        http.setAction(TickHTTP::ickhttpGet);
+        events.log << QStringLiteral("returned");
+        return {};
+    } catch (const EHttpAborted &e) {
+        events.log << QStringLiteral("aborted");
+        return e.message();
+    } catch (const EHttpError &e) {
+        events.log << QStringLiteral("raised");
+        return e.message();
+    }
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort(); // nothing listens there once probe is gone
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ScriptedResponse)
+
+class TestTickHttp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void okStoresBodyOrDropsIt();
+    void failures_data();
+    void failures();
+    void localFileSurvivesFailedDownload_data();
+    void localFileSurvivesFailedDownload();
+    void chunkedBodyEventsInOrder();
+    void urlCheck_data();
+    void urlCheck();
+    void headersSent();
+    void authenticationOnlyOnChallenge();
+    void redirects();
+    void busyWhileGetRuns();
+    void idleAbandons();
+    void deletedDuringGet();
+};
+
+void TestTickHttp::okStoresBodyOrDropsIt()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    server.script("/page", ScriptedResponse::ok("hello\r\nworld"));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out.txt"));
+
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url(QStringLiteral("/page")));
+    http.LocalFile = target;
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(readFile(target), QByteArray("hello\r\nworld"));
+    QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 200 OK"));
+    QCOMPARE(http.StatusCode(), 200);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.txt")});
+
+    // Without LocalFile the body is read (the events see it) and stored nowhere.
+    http.LocalFile.clear();
+    server.script("/page", ScriptedResponse::ok("other"));
+    Events second(http);
+    QCOMPARE(runGet(http, second), QString());
+    QCOMPARE(second.body, QByteArray("other"));
+    QCOMPARE(readFile(target), QByteArray("hello\r\nworld"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(!http.busy());
+    QCOMPARE(http.action(), TickHTTP::ickhttpIdle);
+}
+
+void TestTickHttp::failures_data()
+{
+    QTest::addColumn<ScriptedResponse>("response");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<qint64>("bodyCap");
+    QTest::addColumn<QString>("statusLine"); // seen in OnEndTransfer; empty: no OnEndTransfer
+    QTest::addColumn<QString>("message");
+
+    const ScriptedResponse none;
+    QTest::newRow("404") << ScriptedResponse::status("HTTP/1.1 404 Not Found", "gone") << false << 30000 << qint64(-1)
+                         << "HTTP/1.1 404 Not Found" << "answered \"HTTP/1.1 404 Not Found\"";
+    QTest::newRow("reason rebuilt") << ScriptedResponse::status("HTTP/1.0 503 Busy  Now") << false << 30000 << qint64(-1)
+                                    << "HTTP/1.1 503 Busy  Now" << "503";
+    QTest::newRow("3xx not followed") << ScriptedResponse::status("HTTP/1.1 304 Not Modified") << false << 30000
+                                      << qint64(-1) << "HTTP/1.1 304 Not Modified" << "304";
+    QTest::newRow("refused") << none << true << 30000 << qint64(-1) << "" << "Cannot get";
+    QTest::newRow("closed without response")
+        << ScriptedResponse::ended(ScriptedResponse::CloseWithoutResponse) << false << 30000 << qint64(-1) << ""
+        << "Cannot get";
+    QTest::newRow("reset without response")
+        << ScriptedResponse::ended(ScriptedResponse::ResetWithoutResponse) << false << 30000 << qint64(-1) << ""
+        << "Cannot get";
+    QTest::newRow("time-out before head") << ScriptedResponse::ended(ScriptedResponse::Hang) << false << 150
+                                          << qint64(-1) << "" << "timed out";
+    ScriptedResponse slowBody;
+    slowBody.chunks = {"first", "second"};
+    slowBody.chunkDelayMs = 5000;
+    QTest::newRow("time-out in body") << slowBody << false << 300 << qint64(-1) << "HTTP/1.1 200 OK" << "timed out";
+    ScriptedResponse cut = ScriptedResponse::ok(QByteArray(1000, 'x'));
+    cut.ending = ScriptedResponse::ResetMidBody;
+    cut.cutAfter = 10;
+    QTest::newRow("reset in body") << cut << false << 30000 << qint64(-1) << "HTTP/1.1 200 OK" << "Cannot get";
+    QTest::newRow("body over cap") << ScriptedResponse::ok(QByteArray(5000, 'x')) << false << 30000 << qint64(4999)
+                                   << "HTTP/1.1 200 OK" << "larger than 4999 bytes";
+}
+
+void TestTickHttp::failures()
+{
+    QFETCH(ScriptedResponse, response);
+    QFETCH(bool, refused);
+    QFETCH(int, timeoutMs);
+    QFETCH(qint64, bodyCap);
+    QFETCH(QString, statusLine);
+    QFETCH(QString, message);
+
+    ScriptedHttpServer server;
+    server.script("/x", response);
+    TickHTTP http;
+    Events events(http);
+    http.TimeoutMs = timeoutMs;
+    http.BodyCap = bodyCap;
+    http.setURL(refused ? QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()) : server.url(QStringLiteral("/x")));
+    const QString raised = runGet(http, events);
+    QVERIFY2(raised.contains(message), qPrintable(raised));
+    QCOMPARE(events.log.last(), QStringLiteral("raised"));
+    if (statusLine.isEmpty()) {
+        QCOMPARE(events.count(QStringLiteral("end")), 0);
+        QCOMPARE(http.StatusLine(), QString());
+    } else {
+        QCOMPARE(events.count(QStringLiteral("end")), 1);
+        QCOMPARE(events.log.at(events.log.size() - 2), QStringLiteral("end")); // raised after OnEndTransfer
+        QCOMPARE(events.statusAtEnd, statusLine);
+    }
+    QVERIFY(!http.busy());
+    QVERIFY(!http.wasAbandoned());
+}
+
+void TestTickHttp::localFileSurvivesFailedDownload_data()
+{
+    QTest::addColumn<ScriptedResponse>("response");
+    QTest::addColumn<qint64>("bodyCap");
+    QTest::newRow("404") << ScriptedResponse::status("HTTP/1.1 404 Not Found", "error page") << qint64(-1);
+    ScriptedResponse cut = ScriptedResponse::ok(QByteArray(100000, 'n'));
+    cut.ending = ScriptedResponse::ResetMidBody;
+    cut.cutAfter = 50000;
+    QTest::newRow("broken") << cut << qint64(-1);
+    QTest::newRow("over cap") << ScriptedResponse::ok(QByteArray(100, 'n')) << qint64(10);
+}
+
+void TestTickHttp::localFileSurvivesFailedDownload()
+{
+    QFETCH(ScriptedResponse, response);
+    QFETCH(qint64, bodyCap);
+    ScriptedHttpServer server;
+    server.script("/engines.txt", response);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("engines.txt"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the good list\r\n");
+    old.close();
+
+    TickHTTP http;
+    Events events(http);
+    http.BodyCap = bodyCap;
+    http.LocalFile = target;
+    http.setURL(server.url(QStringLiteral("/engines.txt")));
+    QVERIFY(!runGet(http, events).isEmpty());
+    QCOMPARE(readFile(target), QByteArray("the good list\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("engines.txt")});
+}
+
+void TestTickHttp::chunkedBodyEventsInOrder()
+{
+    ScriptedHttpServer server;
+    ScriptedResponse chunked;
+    chunked.chunks = {"<a href=", "\"x.html\">", "x</a>"};
+    chunked.chunkDelayMs = 30;
+    server.script("/c", chunked);
+    QTemporaryDir dir;
+    TickHTTP http;
+    Events events(http);
+    QStringList statuses;
+    connect(&http, &TickHTTP::OnStatus, this, [&](const QString &text) { statuses << text; });
+    http.LocalFile = dir.filePath(QStringLiteral("c.html"));
+    http.setURL(server.url(QStringLiteral("/c")));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(events.body, QByteArray("<a href=\"x.html\">x</a>"));
+    QCOMPARE(readFile(http.LocalFile), events.body);
+    // start, one or more transfers with growing counts, end, then the call returns
+    QCOMPARE(events.log.first(), QStringLiteral("start"));
+    QCOMPARE(events.log.mid(events.log.size() - 3),
+             (QStringList{QStringLiteral("transfer 22"), QStringLiteral("end"), QStringLiteral("returned")}));
+    QVERIFY(events.count(QStringLiteral("start")) == 1);
+    QVERIFY(events.log.size() >= 5); // the delays keep the three chunks apart
+    QCOMPARE(statuses.first(), QStringLiteral("Connecting to 127.0.0.1"));
+    QCOMPARE(statuses.last(), QStringLiteral("Transfer complete"));
+}
+
+void TestTickHttp::urlCheck_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks") << "   " << false;
+    QTest::newRow("no scheme") << "www.example.com/submit?x=1" << false;
+    QTest::newRow("relative") << "/submit" << false;
+    QTest::newRow("ftp") << "ftp://example.com/x" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("mailto") << "mailto:a@example.com" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("no host") << "http:///path" << false;
+    QTest::newRow("scheme only") << "http://" << false;
+    QTest::newRow("bad port") << "http://example.com:99999/" << false;
+    QTest::newRow("http") << "http://example.com/add?url=http://x/&e=a%40b" << true;
+    QTest::newRow("https upper case") << "HTTPS://Example.COM:8443/p" << true;
+    QTest::newRow("blank in path") << "http://example.com/updatesembritfp/My Engine.kvd" << true;
+}
+
+void TestTickHttp::urlCheck()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, accepted);
+    TickHTTP http;
+    http.setURL(QStringLiteral("http://before.example/"));
+    try {
+        http.setURL(url);
+        QVERIFY(accepted);
+        QCOMPARE(http.URL(), url);
+    } catch (const EHttpError &e) {
+        QVERIFY2(!accepted, qPrintable(e.message()));
+        QVERIFY(!e.message().isEmpty());
+        // A refused URL leaves none behind: a Get now raises instead of reaching the old one.
+        QCOMPARE(http.URL(), QString());
+        QVERIFY_THROWS_EXCEPTION(EHttpError, http.setAction(TickHTTP::ickhttpGet));
+    }
+}
+
+void TestTickHttp::headersSent()
+{
+    ScriptedHttpServer server;
+    server.script("/s", ScriptedResponse::ok());
+    TickHTTP http;
+    Events events(http);
+    http.UserAgent = QStringLiteral("Orlemi Web Browser Beta One");
+    http.setURL(server.url(QStringLiteral("/s?u=a%20b&c=T17=1")));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(server.requests.size(), 1);
+    const RecordedRequest request = server.requests.first();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.target, QByteArray("/s?u=a%20b&c=T17=1"));
+    QCOMPARE(request.header("User-Agent"), QByteArray("Orlemi Web Browser Beta One"));
+    QCOMPARE(request.header("Cache-Control"), QByteArray("no-cache"));
+    QVERIFY(!request.hasHeader("Authorization"));
+}
+
+void TestTickHttp::authenticationOnlyOnChallenge()
+{
+    ScriptedHttpServer server;
+    ScriptedResponse secret = ScriptedResponse::ok("secret");
+    secret.requireAuthorization = "Basic " + QByteArray("robot:pw").toBase64();
+    server.script("/secret", secret);
+    server.script("/open", ScriptedResponse::ok("open"));
+
+    TickHTTP http;
+    Events events(http);
+    http.User = QStringLiteral("robot");
+    http.Password = QStringLiteral("pw");
+    // No challenge, no credentials; not even those written into the URL.
+    http.setURL(QStringLiteral("http://someone:else@127.0.0.1:%1/open").arg(server.port()));
+    QCOMPARE(runGet(http, events), QString());
+    QVERIFY(!server.requests.last().hasHeader("Authorization"));
+
+    // A challenge is answered once; the same client does not volunteer them on the next Get.
+    http.setURL(server.url(QStringLiteral("/secret")));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(server.requests.size(), 3);
+    QVERIFY(!server.requests.at(1).hasHeader("Authorization"));
+    QCOMPARE(server.requests.at(2).header("Authorization"), secret.requireAuthorization);
+    QCOMPARE(events.body, QByteArray("opensecret"));
+    QCOMPARE(runGet(http, events), QString());
+    QVERIFY(!server.requests.at(3).hasHeader("Authorization"));
+
+    // Wrong credentials are tried once, then the 401 is the answer.
+    server.requests.clear();
+    http.Password = QStringLiteral("wrong");
+    QVERIFY(runGet(http, events).contains(QStringLiteral("401")));
+    QCOMPARE(server.requests.size(), 2);
+    QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 401 Unauthorized"));
+
+    // Without a user the challenge stays unanswered.
+    server.requests.clear();
+    http.User.clear();
+    QVERIFY(runGet(http, events).contains(QStringLiteral("401")));
+    QCOMPARE(server.requests.size(), 1);
+}
+
+void TestTickHttp::redirects()
+{
+    ScriptedHttpServer server;
+    for (int i = 1; i <= 6; ++i)
+        server.script("/r" + QByteArray::number(i), ScriptedResponse::redirect("/r" + QByteArray::number(i + 1)));
+    server.script("/r7", ScriptedResponse::ok("landed"));
+    TickHTTP http;
+    Events events(http);
+
+    http.setURL(server.url(QStringLiteral("/r2"))); // five redirects
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(events.body, QByteArray("landed"));
+    QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 200 OK"));
+
+    server.requests.clear();
+    http.setURL(server.url(QStringLiteral("/r1"))); // six
+    QVERIFY(runGet(http, events).contains(QStringLiteral("more than 5 redirects")));
+    QCOMPARE(events.log.last(), QStringLiteral("raised"));
+    QCOMPARE(server.requests.size(), 6);
+
+    // A redirect to another scheme than http or https is not followed.
+    server.script("/file", ScriptedResponse::redirect("file:///etc/passwd"));
+    http.setURL(server.url(QStringLiteral("/file")));
+    QVERIFY(!runGet(http, events).isEmpty());
+}
+
+void TestTickHttp::busyWhileGetRuns()
+{
+    ScriptedHttpServer server;
+    ScriptedResponse slow = ScriptedResponse::ok("done");
+    slow.delayMs = 200;
+    server.script("/slow", slow);
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url(QStringLiteral("/slow")));
+    QString secondGet;
+    QTimer::singleShot(20, this, [&] {
+        QVERIFY(http.busy());
+        QCOMPARE(http.action(), TickHTTP::ickhttpGet);
+        try {
+            http.setAction(TickHTTP::ickhttpGet);
+            secondGet = QStringLiteral("no error");
+        } catch (const EHttpError &e) {
+            secondGet = e.message();
+        }
+    });
+    QCOMPARE(runGet(http, events), QString());
+    QVERIFY2(secondGet.contains(QStringLiteral("busy")), qPrintable(secondGet));
+    QCOMPARE(events.body, QByteArray("done"));
+    QCOMPARE(server.requests.size(), 1);
+}
+
+void TestTickHttp::idleAbandons()
+{
+    ScriptedHttpServer server;
+    server.script("/hang", ScriptedResponse::ended(ScriptedResponse::Hang));
+    ScriptedResponse trickle;
+    trickle.chunks = {"a", "b", "c"};
+    trickle.chunkDelayMs = 10000;
+    server.script("/trickle", trickle);
+    server.script("/ok", ScriptedResponse::ok("fine"));
+    TickHTTP http;
+    Events events(http);
+
+    // Before any response: Idle from a timer while the Get waits.
+    http.setURL(server.url(QStringLiteral("/hang")));
+    QTimer::singleShot(50, this, [&] { http.setAction(TickHTTP::ickhttpIdle); });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runGet(http, events), QString());
+    QVERIFY(clock.elapsed() < 10000); // not the 30 s time-out
+    QVERIFY(http.wasAbandoned());
+    QCOMPARE(events.log, QStringList{QStringLiteral("returned")});
+
+    // In the middle of the body: Idle from the transfer handler; no further event.
+    http.setURL(server.url(QStringLiteral("/trickle")));
+    const auto connection = connect(&http, &TickHTTP::OnTransfer, this, [&] { http.setAction(TickHTTP::ickhttpIdle); });
+    events.log.clear();
+    QCOMPARE(runGet(http, events), QString());
+    disconnect(connection);
+    QVERIFY(http.wasAbandoned());
+    QCOMPARE(events.log, (QStringList{QStringLiteral("start"), QStringLiteral("transfer 1"), QStringLiteral("returned")}));
+
+    // The client is ready for the next Get, and Idle while idle changes nothing.
+    http.setAction(TickHTTP::ickhttpIdle);
+    http.setURL(server.url(QStringLiteral("/ok")));
+    QCOMPARE(runGet(http, events), QString());
+    QVERIFY(!http.wasAbandoned());
+}
+
+void TestTickHttp::deletedDuringGet()
+{
+    ScriptedHttpServer server;
+    server.script("/hang", ScriptedResponse::ended(ScriptedResponse::Hang));
+    ScriptedResponse trickle;
+    trickle.chunks = {"a", "b"};
+    trickle.chunkDelayMs = 10000;
+    server.script("/trickle", trickle);
+    server.script("/ok", ScriptedResponse::ok("fine"));
+
+    for (const QString &path : {QStringLiteral("/hang"), QStringLiteral("/trickle"), QStringLiteral("/ok")}) {
+        auto *http = new TickHTTP;
+        http->setURL(server.url(path));
+        if (path == QLatin1String("/hang"))
+            QTimer::singleShot(50, this, [http] { delete http; });
+        else if (path == QLatin1String("/trickle"))
+            connect(http, &TickHTTP::OnTransfer, this, [http] { delete http; });
+        else
+            connect(http, &TickHTTP::OnEndTransfer, this, [http] { delete http; });
+        QVERIFY_THROWS_EXCEPTION(EHttpAborted, http->setAction(TickHTTP::ickhttpGet));
+    }
+    // Whatever was scheduled for later is harmless.
+    QTest::qWait(20);
+}
+
+QTEST_MAIN(TestTickHttp)
+#include "tst_tickhttp.moc"

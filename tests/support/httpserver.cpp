@@ -1,0 +1,242 @@
+#include "httpserver.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
+
+ScriptedResponse ScriptedResponse::ok(const QByteArray &body)
+{
+    ScriptedResponse r;
+    r.body = body;
+    return r;
+}
+
+ScriptedResponse ScriptedResponse::status(const QByteArray &statusLine, const QByteArray &body)
+{
+    ScriptedResponse r;
+    r.statusLine = statusLine;
+    r.body = body;
+    return r;
+}
+
+ScriptedResponse ScriptedResponse::redirect(const QByteArray &location, const QByteArray &statusLine)
+{
+    ScriptedResponse r;
+    r.statusLine = statusLine;
+    r.headers.append({"Location", location});
+    return r;
+}
+
+ScriptedResponse ScriptedResponse::ended(Ending ending, int delayMs)
+{
+    ScriptedResponse r;
+    r.ending = ending;
+    r.delayMs = delayMs;
+    return r;
+}
+
+ScriptedResponse &ScriptedResponse::header(const QByteArray &name, const QByteArray &value)
+{
+    headers.append({name, value});
+    return *this;
+}
+
+QByteArray RecordedRequest::path() const
+{
+    const int query = target.indexOf('?');
+    return query < 0 ? target : target.left(query);
+}
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &entry : headers)
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+ScriptedHttpServer::ScriptedHttpServer(QObject *parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &ScriptedHttpServer::accept);
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+ScriptedHttpServer::~ScriptedHttpServer()
+{
+    // The sockets (children of m_server) go first, while the buffers they report to still exist;
+    // their pending timers go with them.
+    m_server.close();
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>()) {
+        disconnect(socket, nullptr, this, nullptr);
+        delete socket;
+    }
+}
+
+bool ScriptedHttpServer::isListening() const { return m_server.isListening(); }
+
+quint16 ScriptedHttpServer::port() const { return m_server.serverPort(); }
+
+QString ScriptedHttpServer::url(const QString &target) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(target);
+}
+
+void ScriptedHttpServer::script(const QByteArray &path, const ScriptedResponse &response)
+{
+    script(path, QList<ScriptedResponse>{response});
+}
+
+void ScriptedHttpServer::script(const QByteArray &path, const QList<ScriptedResponse> &responses)
+{
+    m_scripts.insert(path, responses);
+    m_used.remove(path);
+}
+
+void ScriptedHttpServer::accept()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
+    }
+}
+
+void ScriptedHttpServer::readFrom(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    // A connection being closed takes no further request, as a real server's would not; the
+    // client sends it again on a new connection.
+    if (socket->property("closing").toBool())
+        buffer.clear();
+    int end;
+    while ((end = buffer.indexOf("\r\n\r\n")) >= 0) {
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        buffer.remove(0, end + 4);
+        RecordedRequest request;
+        const QList<QByteArray> words = lines.value(0).trimmed().split(' ');
+        request.method = words.value(0);
+        request.target = words.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const int colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        requests.append(request);
+        emit requestReceived(request);
+        const ScriptedResponse response = responseFor(request);
+        if (response.delayMs > 0)
+            QTimer::singleShot(response.delayMs, socket, [this, socket, response] { respond(socket, response); });
+        else
+            respond(socket, response);
+    }
+}
+
+ScriptedResponse ScriptedHttpServer::responseFor(const RecordedRequest &request)
+{
+    QByteArray key = request.target;
+    if (!m_scripts.contains(key))
+        key = request.path();
+    if (!m_scripts.contains(key))
+        return ScriptedResponse::status("HTTP/1.1 404 Not Found", "no script for this path");
+    const QList<ScriptedResponse> &list = m_scripts[key];
+    int &used = m_used[key];
+    ScriptedResponse response = list.at(qMin(used, int(list.size()) - 1));
+    ++used;
+    if (!response.requireAuthorization.isEmpty() && request.header("Authorization") != response.requireAuthorization)
+        return ScriptedResponse::status("HTTP/1.1 401 Unauthorized", "authorization required")
+            .header("WWW-Authenticate", "Basic realm=\"scripted\"");
+    return response;
+}
+
+void ScriptedHttpServer::reset(QTcpSocket *socket)
+{
+    // A zero linger time makes close() send RST instead of FIN.
+    const linger noLinger{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+    socket->setProperty("closing", true);
+    socket->abort();
+}
+
+void ScriptedHttpServer::close(QTcpSocket *socket)
+{
+    socket->setProperty("closing", true);
+    socket->disconnectFromHost();
+}
+
+void ScriptedHttpServer::respond(QTcpSocket *socket, const ScriptedResponse &response)
+{
+    switch (response.ending) {
+    case ScriptedResponse::Hang:
+        return;
+    case ScriptedResponse::CloseWithoutResponse:
+        close(socket);
+        return;
+    case ScriptedResponse::ResetWithoutResponse:
+        reset(socket);
+        return;
+    default:
+        break;
+    }
+
+    bool hasLength = false, hasConnection = false;
+    QByteArray head = response.statusLine + "\r\n";
+    for (const auto &[name, value] : response.headers) {
+        head += name + ": " + value + "\r\n";
+        hasLength |= name.compare("Content-Length", Qt::CaseInsensitive) == 0;
+        hasConnection |= name.compare("Connection", Qt::CaseInsensitive) == 0;
+    }
+    const bool chunked = !response.chunks.isEmpty();
+    if (chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (!hasLength)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!hasConnection)
+        head += "Connection: close\r\n";
+    head += "\r\n";
+    socket->write(head);
+
+    if (response.ending == ScriptedResponse::ResetMidBody) {
+        socket->write(response.body.left(response.cutAfter));
+        socket->flush();
+        reset(socket);
+        return;
+    }
+    if (chunked) {
+        sendChunks(socket, response.chunks, response.chunkDelayMs, !hasConnection);
+        return;
+    }
+    socket->write(response.body);
+    if (!hasConnection)
+        close(socket);
+}
+
+void ScriptedHttpServer::sendChunks(QTcpSocket *socket, QList<QByteArray> chunks, int delayMs, bool close)
+{
+    while (!chunks.isEmpty()) {
+        const QByteArray chunk = chunks.takeFirst();
+        if (!chunk.isEmpty()) // an empty chunk would end the body early
+            socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        if (delayMs > 0 && !chunks.isEmpty()) {
+            socket->flush();
+            QTimer::singleShot(delayMs, socket, [this, socket, chunks, delayMs, close] {
+                sendChunks(socket, chunks, delayMs, close);
+            });
+            return;
+        }
+    }
+    socket->write("0\r\n\r\n");
+    if (close)
+        ScriptedHttpServer::close(socket);
+}
