@@ -1,9 +1,72 @@
 #pragma once
+#include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <limits>
 
-// (Placeholder: the work buffer of the head reader replaces this.)
+// Letters compared without regard to case, one UTF-16 unit at a time, so that a position in a
+// folded text is the same position in the text itself.
+namespace nocase {
+inline QChar fold(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= 'A' && u <= 'Z') ? QChar(char16_t(u + 32)) : c;
+    if (c.isSurrogate())
+        return c;
+    return QChar(QChar::toCaseFolded(u));
+}
+inline bool equal(QChar a, QChar b) { return a == b || fold(a) == fold(b); }
+bool equal(QStringView a, QStringView b);
+// Each unit folded; same length as the text.
+QString folded(QStringView text);
+// First occurrence of needle that starts at or after from and ends at or before to; -1 when none.
+qsizetype indexOf(QStringView text, QStringView needle, qsizetype from = 0,
+                  qsizetype to = std::numeric_limits<qsizetype>::max());
+inline bool contains(QStringView text, QStringView needle) { return indexOf(text, needle) >= 0; }
+// Delphi's Trim: characters with codes up to 32 go at both ends.
+QString trimmed(QStringView text);
+} // namespace nocase
+
+// The work buffer of the head reader and the meta tag analysis: plain text kept as lines. Its
+// text is every line followed by CR LF; positions count characters of that text.
 class WorkBuffer
 {
 public:
-    QStringList Lines;
+    void clear();
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+    // Takes text whose lines are separated by CR LF (one CR LF at the very end ends the last line).
+    // A lone CR or LF stays inside its line.
+    void setText(const QString &text);
+    // Loads a page as a plain-text editor would: CR LF, a lone CR and a lone LF all end a line.
+    void loadPlainText(const QString &text);
+    const QString &text() const;
+    qsizetype length() const { return text().size(); }
+
+    int lineCount() const { return int(m_lines.size()); }
+    QString line(int index) const { return m_lines.value(index); }
+    const QStringList &lines() const { return m_lines; }
+    void setLines(QStringList lines);
+
+    static constexpr qsizetype End = std::numeric_limits<qsizetype>::max();
+    // Position of the first occurrence of s lying wholly between from and to (to excluded),
+    // letters compared without regard to case; -1 when there is none. A range that lies before
+    // the start or past the end of the text is cut to the text.
+    qsizetype find(const QString &s, qsizetype from = 0, qsizetype to = End) const;
+    // Index of the first line equal to s as a whole, without regard to case; -1 when none.
+    int lineIndex(const QString &s) const;
+    bool lineContains(int index, const QString &s) const;
+
+    // Puts s in place of length characters at pos; a CR LF in s starts a new line.
+    void replace(qsizetype pos, qsizetype length, const QString &s);
+    // Inserts s as new lines before the line index (at the end when index equals the count).
+    void insertLine(int index, const QString &s);
+    void deleteLine(int index);
+    void emptyLine(int index);
+
+private:
+    QStringList m_lines;
+    mutable QString m_text;
+    mutable bool m_textValid = true;
 };

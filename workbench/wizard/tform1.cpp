@@ -102,6 +102,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildLayout();
     buildMenus();
     connectHandlers();
+    installStep1KeyHandler();
     // The designed width, or wider where this desktop's fonts need it for every toolbar button.
     int width = 615;
     for (const QToolBar *bar : findChildren<QToolBar *>())

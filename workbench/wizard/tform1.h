@@ -161,6 +161,17 @@ public:
     void SpeedButton21Click(); // head read
     void SpeedButton1Click();  // refresh from the Editor
     void SpeedButton28Click(); // meta tag analysis
+    void Memo3KeyDown(QWidget *sender, int key, Qt::KeyboardModifiers shift); // title, key words, description
+    void installStep1KeyHandler();
+    bool pageCommandRunning() const { return m_pageCommandRunning; }
+    // The last head read: whether it read the head, and the message it showed when it did not.
+    bool HeadReadOk = false;
+    QString HeadReadFailure;
+    QStringList HeadTagList;
+private:
+    void readPageHead();
+    bool m_pageCommandRunning = false;
+public:
 
     // --- handlers: step 2, engine selection (tform1_engines.cpp) ---
     void SpeedButton19Click(); // step 1 Next

@@ -1,6 +1,216 @@
 // Step 1: the page head read, refresh from the Editor and the meta tag analysis.
 #include "tform1.h"
+#include "codec.h"
+#include "guarded.h"
+#include "headreader.h"
+#include "messages.h"
+#include "metaanalysis.h"
+#include "paths.h"
+#include "reportwindows.h"
+#include "widgets.h"
+#include "workbuffer.h"
 
-void TForm1::SpeedButton21Click() {}
-void TForm1::SpeedButton1Click() {}
-void TForm1::SpeedButton28Click() {}
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+QString pageCopyPath() { return applicationFolder() + QStringLiteral("temp\\temp.zvt"); }
+
+const QString kLoadFailed = QStringLiteral("Could not Load File, Error 101!");
+
+// The window side of a head read: status bar, hourglass, the three boxes, and waiting messages
+// let through now and then (often enough to repaint, not once per line of a large head).
+class Step1Host : public PageHost
+{
+public:
+    explicit Step1Host(TForm1 *form) : m_form(form) { m_sincePump.start(); }
+    ~Step1Host() override { setWaitCursor(false); }
+
+    void setStatus(int panel, const QString &text) override { m_form->StatusBar1->setPanel(panel, text); }
+    void repaintStatus() override { m_form->StatusBar1->repaint(); }
+    void letMessagesThrough() override
+    {
+        if (m_sincePump.elapsed() < 15)
+            return;
+        QCoreApplication::processEvents();
+        m_sincePump.restart();
+    }
+    void setWaitCursor(bool on) override
+    {
+        if (on == m_cursor)
+            return;
+        m_cursor = on;
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void setTitleBox(const QString &text) override { m_form->memo3->setPlainText(text); }
+    void setDescriptionBox(const QString &text) override { m_form->Memo4->setPlainText(text); }
+    void setKeywordsBox(const QString &text) override { m_form->Memo5->setPlainText(text); }
+
+private:
+    TForm1 *m_form;
+    QElapsedTimer m_sincePump;
+    bool m_cursor = false;
+};
+
+// While a step 1 command runs, the commands that would start another long one, or read the page
+// again under it, are disabled; they get their previous state back afterwards.
+class PageCommandGuard
+{
+public:
+    PageCommandGuard(TForm1 *form, bool &flag) : m_flag(flag)
+    {
+        m_flag = true;
+        for (QToolButton *b : {form->SpeedButton21, form->SpeedButton1, form->SpeedButton28, form->submit, form->RzToolbarButton1})
+            if (b)
+                m_widgets.append({b, b->isEnabled()});
+        for (QAction *a : {form->RefreshfromtheFrontPageEditor1, form->SearchEngineVerification1, form->Submit1})
+            if (a)
+                m_actions.append({a, a->isEnabled()});
+        for (auto &w : m_widgets)
+            w.first->setEnabled(false);
+        for (auto &a : m_actions)
+            a.first->setEnabled(false);
+    }
+    ~PageCommandGuard()
+    {
+        for (auto &w : m_widgets)
+            if (w.first)
+                w.first->setEnabled(w.second);
+        for (auto &a : m_actions)
+            if (a.first)
+                a.first->setEnabled(a.second);
+        m_flag = false;
+    }
+
+private:
+    bool &m_flag;
+    QList<QPair<QPointer<QWidget>, bool>> m_widgets;
+    QList<QPair<QPointer<QAction>, bool>> m_actions;
+};
+
+class Step1KeyFilter : public QObject
+{
+public:
+    explicit Step1KeyFilter(TForm1 *form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            guarded([&] { m_form->Memo3KeyDown(qobject_cast<QWidget *>(watched), key->key(), key->modifiers()); });
+        }
+        return false; // the box still handles the key as usual
+    }
+
+private:
+    TForm1 *m_form;
+};
+} // namespace
+
+void TForm1::installStep1KeyHandler()
+{
+    auto *filter = new Step1KeyFilter(this);
+    for (QPlainTextEdit *box : {memo3, Memo5, Memo4})
+        box->installEventFilter(filter);
+}
+
+void TForm1::Memo3KeyDown(QWidget *, int, Qt::KeyboardModifiers)
+{
+    messages().information(QStringLiteral("DATA ENTRY IS NOT REQUIRED\n\r\n\r"
+                                          "These values are read in directly from the active page in your HTML editor.\n\r\n\r"
+                                          "If you want to change the values in these fields tou must change the values in the HTML.\n\r"
+                                          "To update the values: Update the HTML meta tags with Pindle and then click on the "
+                                          "[Refresh from the editor] button"));
+}
+
+void TForm1::readPageHead()
+{
+    HeadReadOk = false;
+    HeadReadFailure.clear();
+    Step1Host host(this);
+    PageHeadReader reader(*HtmlRichEdit, host);
+    const PageHeadReader::Result result = reader.read(PageList.value(0), pageCopyPath());
+    HeadTagList = reader.HeadTagList;
+    HeadReadOk = result == PageHeadReader::Result::Read;
+    HeadReadFailure = reader.failure();
+}
+
+void TForm1::SpeedButton21Click()
+{
+    // The read lets window messages through: a second step 1 command chosen meanwhile is refused.
+    if (m_pageCommandRunning)
+        return;
+    PageCommandGuard busy(this, m_pageCommandRunning);
+    readPageHead();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    if (m_pageCommandRunning)
+        return;
+    const QString url = MainEditor.callString(QStringLiteral("vtiGetTopPageURL"));
+    SubmissionValues['H'] = url;
+    PageList.clear();
+    PageList.append(url);
+    setWindowTitle(QStringLiteral("Sembrit: ") + url);
+    Edit2->setText(url);
+    // A read that fails must not leave the previous page's values under the new page's URL.
+    memo3->clear();
+    Memo4->clear();
+    Memo5->clear();
+    QVariantList args{url, pageCopyPath()};
+    MainExplorer.callByRef(QStringLiteral("vtiGetDocToFile"), args);
+    SubmissionValues['H'] = args.value(0).toString();
+    SpeedButton21Click();
+}
+
+void TForm1::SpeedButton28Click()
+{
+    if (m_pageCommandRunning)
+        return;
+    if (!Form5)
+        throw Exception(QStringLiteral("The meta tag analysis report window does not exist"));
+    PageCommandGuard busy(this, m_pageCommandRunning);
+    memo3->clear();
+    Memo4->clear();
+    Memo5->clear();
+    readPageHead();
+
+    Step1Host cursor(this);
+    cursor.setWaitCursor(true);
+    Form5->Clear();
+    using namespace MetaTagAnalysis;
+    QStringList lines = header(QStringLiteral("http://") + makerHost() + QStringLiteral("/tesmark.htm"));
+    QList<TallyEntry> words;
+    if (HeadReadOk)
+        lines += keywordChecks(Memo5->toPlainText(), Memo4->toPlainText(), words);
+    else
+        lines += headNotRead(HeadReadFailure);
+    Form5->AddLine(lines.join(QStringLiteral("\r\n")));
+
+    QFile file(resolvePath(pageCopyPath()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        cursor.setWaitCursor(false);
+        messages().plain(kLoadFailed);
+        return;
+    }
+    HtmlRichEdit->loadPlainText(decodePageText(file.readAll()));
+    file.close();
+    lines.clear();
+    if (HeadReadOk)
+        lines += bodyCheck(HtmlRichEdit->text(), words);
+    lines += closing();
+    Form5->AddLine(lines.join(QStringLiteral("\r\n")));
+    cursor.setWaitCursor(false);
+    Form5->ShowModal();
+}

@@ -1,0 +1,340 @@
+#include "headformat.h"
+#include "pageerrors.h"
+
+#include <algorithm>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kHead = QStringLiteral("<HEAD>");
+const QString kHeadEnd = QStringLiteral("</HEAD>");
+
+bool isBlank(QChar c) { return c == u' '; }
+} // namespace
+
+QString dropBlanksBefore(const QString &text, QChar c)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!isBlank(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && isBlank(text[j]))
+            ++j;
+        if (j == n || text[j] != c)
+            out += QStringView(text).sliced(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+QString dropBlanksAfter(const QString &text, QChar c)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar ch = text[i++];
+        out += ch;
+        if (ch == c)
+            while (i < n && isBlank(text[i]))
+                ++i;
+    }
+    return out;
+}
+
+QString shrinkBlanksAfter(const QString &text, const QString &tag)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size(), t = tag.size();
+    for (qsizetype i = 0; i < n;) {
+        if (i + t < n && isBlank(text[i + t]) && nocase::equal(QStringView(text).sliced(i, t), tag)) {
+            out += QStringView(text).sliced(i, t + 1);
+            i += t + 1;
+            while (i < n && isBlank(text[i]))
+                ++i;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+HeadFormatter::HeadFormatter(WorkBuffer &buffer, QString pageUrl, PageHost &host)
+    : m_buffer(buffer), m_url(std::move(pageUrl)), m_host(host)
+{
+}
+
+qsizetype HeadFormatter::lineStart(int index) const
+{
+    qsizetype pos = 0;
+    const QStringList &lines = m_buffer.lines();
+    for (int i = 0; i < index && i < lines.size(); ++i)
+        pos += lines[i].size() + 2;
+    return pos;
+}
+
+void HeadFormatter::extractHeadSection()
+{
+    qsizetype body = m_buffer.find(QStringLiteral("<BODY"));
+    if (body == -1)
+        body = m_buffer.find(QStringLiteral("<FRAMESET"));
+    if (body == -1)
+        throw EInvalidHTMLFile(m_url, EInvalidHTMLFile::missingBodyOrFrameset());
+    const qsizetype end = m_buffer.find(kHeadEnd, 0, body);
+    if (end == -1)
+        throw EInvalidHTMLFile(m_url, EInvalidHTMLFile::missingHeadEnd());
+    m_buffer.setText(m_buffer.text().left(end + 7));
+}
+
+void HeadFormatter::SetCRLFLineBreaks()
+{
+    const QString &t = m_buffer.text();
+    QString out;
+    out.reserve(t.size() + t.size() / 16);
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = t[i];
+        if (c == u'\r') {
+            out += kCrLf;
+            if (i + 1 < n && t[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += kCrLf;
+        } else {
+            out += c;
+        }
+    }
+    m_buffer.setText(out);
+}
+
+void HeadFormatter::FormatTitleLine(qsizetype HeadStart, qsizetype &HeadEnd)
+{
+    const qsizetype t = m_buffer.find(QStringLiteral("<title>"), HeadStart, HeadEnd + 1);
+    if (t == -1) {
+        const int headLine = m_buffer.lineIndex(QStringLiteral("<head>"));
+        if (headLine >= 0) {
+            m_buffer.insertLine(headLine + 1, placeholderTitle());
+        } else {
+            // No line holds the opening tag alone: the placeholder goes right after the tag, inside
+            // the head, rather than before it where the title step would never look.
+            const qsizetype tag = m_buffer.find(kHead);
+            if (tag >= 0)
+                m_buffer.replace(tag + 6, 0, kCrLf + placeholderTitle() + kCrLf);
+            else
+                m_buffer.insertLine(0, placeholderTitle());
+        }
+        HeadEnd = m_buffer.find(kHeadEnd, HeadStart);
+        return;
+    }
+    const qsizetype c = m_buffer.find(QStringLiteral("</title>"), t, HeadEnd + 1);
+    if (c == -1)
+        return;
+    const QString &text = m_buffer.text();
+    if (QStringView(text).sliced(t + 7, c - t - 7).contains(u'<'))
+        throw EInvalidMetaTag(EInvalidMetaTag::titleImproperlyEnded());
+    QString element = text.mid(t, c + 8 - t);
+    element.remove(QLatin1Char('\r'));
+    element.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_buffer.replace(t, c + 8 - t, kCrLf + element + kCrLf);
+    HeadEnd = m_buffer.find(kHeadEnd, HeadStart);
+    if (c == t + 7)
+        throw EInvalidMetaTag(EInvalidMetaTag::titleWithoutContent(m_url));
+}
+
+void HeadFormatter::SetUpHeadBlock(qsizetype &HeadStart, qsizetype &HeadEnd)
+{
+    // 1. Blanks directly before the closing tag go, and a tag that had any is written in capitals.
+    {
+        const QString &t = m_buffer.text();
+        QString out;
+        out.reserve(t.size());
+        bool changed = false;
+        for (qsizetype i = 0; i < t.size();) {
+            if (t[i] == u'<' && nocase::equal(QStringView(t).sliced(i, std::min<qsizetype>(7, t.size() - i)), kHeadEnd)) {
+                qsizetype blanks = 0;
+                while (!out.isEmpty() && out.back() == u' ') {
+                    out.chop(1);
+                    ++blanks;
+                }
+                out += blanks ? kHeadEnd : t.mid(i, 7);
+                changed = changed || blanks;
+                i += 7;
+            } else {
+                out += t[i++];
+            }
+        }
+        if (changed)
+            m_buffer.setText(out);
+    }
+
+    // 2. Opening tag.
+    const int headLine = m_buffer.lineIndex(kHead);
+    if (headLine < 0) {
+        const qsizetype p = m_buffer.find(kHead);
+        if (p == -1)
+            throw EInvalidHTMLFile(m_url, EInvalidHTMLFile::missingHead());
+        const QString tag = m_buffer.text().mid(p, 6);
+        m_buffer.replace(p, 6, tag + kCrLf);
+        if (m_buffer.lineIndex(kHead) < 0) {
+            const qsizetype again = m_buffer.find(kHead);
+            m_buffer.replace(again, 6, kCrLf + tag);
+        }
+        HeadStart = p + 8;
+    } else {
+        HeadStart = lineStart(headLine) + 6;
+    }
+
+    // 3. Closing tag.
+    if (m_buffer.lineIndex(kHeadEnd) < 0) {
+        HeadEnd = m_buffer.find(kHeadEnd, HeadStart);
+        if (HeadEnd == -1)
+            throw EInvalidHTMLFile(m_url, EInvalidHTMLFile::missingHeadEnd());
+        const QString tag = m_buffer.text().mid(HeadEnd, 7);
+        m_buffer.replace(HeadEnd, 7, kCrLf + tag + kCrLf);
+    }
+    HeadEnd = m_buffer.find(kHeadEnd, HeadStart);
+
+    // 4. and 5. The first script and the first style element.
+    struct Element
+    {
+        QString open, close, reason;
+    };
+    const Element elements[] = {
+        {QStringLiteral("<script"), QStringLiteral("</script>"), EInvalidHTMLFile::missingScriptEnd()},
+        {QStringLiteral("<style"), QStringLiteral("</style>"), EInvalidHTMLFile::missingStyleEnd()},
+    };
+    for (const Element &e : elements) {
+        HeadEnd = m_buffer.find(kHeadEnd, HeadStart);
+        const qsizetype s = m_buffer.find(e.open, HeadStart, HeadEnd);
+        if (s == -1)
+            continue;
+        m_buffer.replace(s, 0, kCrLf);
+        HeadEnd = m_buffer.find(kHeadEnd, HeadStart);
+        const qsizetype x = m_buffer.find(e.close, s + 2 + e.open.size(), HeadEnd);
+        if (x == -1)
+            throw EInvalidHTMLFile(m_url, e.reason);
+        const QString tag = m_buffer.text().mid(x, e.close.size());
+        m_buffer.replace(x, e.close.size(), kCrLf + tag + kCrLf);
+    }
+
+    // 6.
+    HeadEnd = m_buffer.find(kHeadEnd, HeadStart);
+}
+
+void HeadFormatter::SetUpMetaLines()
+{
+    qsizetype headStart = 0, headEnd = -1;
+    m_host.setStatus(2, QStringLiteral("Positioning Head Block..."));
+    SetUpHeadBlock(headStart, headEnd);
+
+    m_host.setStatus(2, QStringLiteral("Correcting Formating - Title Line..."));
+    m_host.repaintStatus();
+    FormatTitleLine(headStart, headEnd);
+    m_host.repaintStatus();
+
+    m_host.setStatus(2, QStringLiteral("Positioning Title Line..."));
+    m_host.repaintStatus();
+    PositionTitleLine();
+
+    m_host.setStatus(2, QStringLiteral("Look for Link section..."));
+    m_host.repaintStatus();
+
+    joinAndSplit();
+
+    PositionTitleLine();
+    PositionLines();
+    m_host.letMessagesThrough();
+}
+
+void HeadFormatter::joinAndSplit()
+{
+    const int first = m_buffer.lineIndex(QStringLiteral("<head>")) + 1;
+    const int last = m_buffer.lineIndex(QStringLiteral("</head>"));
+    m_host.setStatus(2, QStringLiteral("Looking for HTML 4.0 (Possible Values) ..."));
+
+    QStringList lines = m_buffer.lines();
+    QString joined;
+    bool copy = true;
+    bool anyJoined = false;
+    for (int i = std::max(first, 0); i < last; ++i) {
+        const QString &line = lines[i];
+        if (nocase::contains(line, u"<SCRIPT") || nocase::contains(line, u"<STYLE"))
+            copy = false;
+        if (nocase::equal(line, u"</SCRIPT>") || nocase::equal(line, u"</STYLE>")) {
+            copy = true;
+        } else if (copy) {
+            joined += nocase::trimmed(line);
+            if (joined.endsWith(u'"'))
+                joined += u' ';
+            lines[i].clear();
+            if (!anyJoined) {
+                m_host.setStatus(2, QStringLiteral("Completing "));
+                anyJoined = true;
+            }
+            m_host.letMessagesThrough();
+        }
+    }
+    m_buffer.setLines(std::move(lines));
+
+    joined = dropBlanksBefore(joined, u'<');
+    m_host.letMessagesThrough();
+    joined = dropBlanksBefore(joined, u'=');
+    m_host.letMessagesThrough();
+    joined = dropBlanksAfter(joined, u'=');
+    m_host.letMessagesThrough();
+    joined = shrinkBlanksAfter(joined, QStringLiteral("<META"));
+    joined = shrinkBlanksAfter(joined, QStringLiteral("<LINK"));
+    m_host.letMessagesThrough();
+    joined.replace(QStringLiteral("><"), QStringLiteral(">\r\n<"));
+
+    m_host.setStatus(2, QStringLiteral("Completing <Head> section formatting"));
+    m_host.letMessagesThrough();
+    m_buffer.insertLine(first, joined);
+}
+
+void HeadFormatter::PositionTitleLine()
+{
+    const int target = m_buffer.lineIndex(kHead) + 1;
+    const int end = m_buffer.lineIndex(kHeadEnd);
+    for (int i = target; i < end; ++i) {
+        if (m_buffer.lineContains(i, QStringLiteral("<Title>"))) {
+            QStringList lines = m_buffer.lines();
+            lines.move(i, target);
+            m_buffer.setLines(std::move(lines));
+            return;
+        }
+    }
+}
+
+void HeadFormatter::PositionLines()
+{
+    const int start = m_buffer.lineIndex(QStringLiteral("<head>")) + 2;
+    const int end = m_buffer.lineIndex(QStringLiteral("</head>"));
+    if (start >= end)
+        return;
+    const QStringList &lines = m_buffer.lines();
+    QStringList pics, meta, other;
+    for (int i = start; i < end; ++i) {
+        const QString &line = lines[i];
+        if (nocase::contains(line, u"<meta http-equiv=\"PICS-Label\""))
+            pics.append(line);
+        else if (nocase::contains(line, u"<meta"))
+            meta.append(line);
+        else if (!line.isEmpty())
+            other.append(line);
+    }
+    QStringList out;
+    out.reserve(lines.size());
+    out.append(lines.mid(0, start));
+    std::reverse(pics.begin(), pics.end());
+    out.append(pics);
+    out.append(meta);
+    out.append(other);
+    out.append(lines.mid(end));
+    m_buffer.setLines(std::move(out));
+}

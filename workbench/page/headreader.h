@@ -1,0 +1,44 @@
+#pragma once
+#include "headformat.h"
+#include "pagehost.h"
+#include "workbuffer.h"
+
+#include <QString>
+#include <QStringList>
+
+// The name and the content of a META line. Raises EInvalidMetaTag for a line it cannot take apart.
+struct MetaTagFields
+{
+    QString name, content;
+};
+MetaTagFields ParseMetaTag(const QString &line);
+
+// The page head reader: loads the page copy into the work buffer, formats its head and fills the
+// title, description and key words boxes through its host. It shows the failures it knows in
+// message boxes and returns; any other error leaves it after the closing status.
+class PageHeadReader
+{
+public:
+    enum class Result { Read, NoFile, NotLoaded, Invalid };
+
+    PageHeadReader(WorkBuffer &buffer, PageHost &host) : m_buffer(buffer), m_host(host) {}
+
+    Result read(const QString &pageUrl, const QString &pageCopyPath);
+    // The message shown for the last failure; empty after a good read.
+    QString failure() const { return m_failure; }
+
+    // Items "description=" and "keywords=", rebuilt by every read.
+    QStringList HeadTagList;
+
+    static QString closingText(Result result);
+
+private:
+    void ReadTitleLine(HeadFormatter &formatter);
+    void BuildTagList();
+    void ReadTags();
+
+    WorkBuffer &m_buffer;
+    PageHost &m_host;
+    QString m_url;
+    QString m_failure;
+};

@@ -1,0 +1,189 @@
+#include "workbuffer.h"
+
+namespace nocase {
+bool equal(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!equal(a[i], b[i]))
+            return false;
+    return true;
+}
+
+QString folded(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = fold(text[i]);
+    return out;
+}
+
+qsizetype indexOf(QStringView text, QStringView needle, qsizetype from, qsizetype to)
+{
+    if (from < 0)
+        from = 0;
+    if (to > text.size())
+        to = text.size();
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return from <= to ? from : -1;
+    const QChar first = fold(needle[0]);
+    for (qsizetype i = from; i + n <= to; ++i) {
+        if (fold(text[i]) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < n && equal(text[i + k], needle[k]))
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
+QString trimmed(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 32)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 32)
+        --e;
+    return text.sliced(b, e - b).toString();
+}
+} // namespace nocase
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Splits at CR LF only; one CR LF at the end ends the last line rather than starting another.
+QStringList splitCrLf(const QString &text)
+{
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype p = text.indexOf(kCrLf, start);
+        if (p < 0) {
+            lines.append(text.mid(start));
+            break;
+        }
+        lines.append(text.mid(start, p - start));
+        start = p + 2;
+        if (start == text.size())
+            break;
+    }
+    return lines;
+}
+} // namespace
+
+void WorkBuffer::clear()
+{
+    m_lines.clear();
+    m_text.clear();
+    m_textValid = true;
+}
+
+void WorkBuffer::setText(const QString &text)
+{
+    m_lines = splitCrLf(text);
+    m_textValid = false;
+}
+
+void WorkBuffer::loadPlainText(const QString &text)
+{
+    m_lines.clear();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        m_lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        m_lines.append(text.mid(start));
+    m_textValid = false;
+}
+
+const QString &WorkBuffer::text() const
+{
+    if (!m_textValid) {
+        qsizetype total = 0;
+        for (const QString &l : m_lines)
+            total += l.size() + 2;
+        m_text.clear();
+        m_text.reserve(total);
+        for (const QString &l : m_lines) {
+            m_text += l;
+            m_text += kCrLf;
+        }
+        m_textValid = true;
+    }
+    return m_text;
+}
+
+void WorkBuffer::setLines(QStringList lines)
+{
+    m_lines = std::move(lines);
+    m_textValid = false;
+}
+
+qsizetype WorkBuffer::find(const QString &s, qsizetype from, qsizetype to) const
+{
+    return nocase::indexOf(text(), s, from, to);
+}
+
+int WorkBuffer::lineIndex(const QString &s) const
+{
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (nocase::equal(m_lines[i], s))
+            return i;
+    return -1;
+}
+
+bool WorkBuffer::lineContains(int index, const QString &s) const
+{
+    return index >= 0 && index < m_lines.size() && nocase::contains(m_lines[index], s);
+}
+
+void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
+{
+    const QString &t = text();
+    pos = qBound<qsizetype>(0, pos, t.size());
+    length = qBound<qsizetype>(0, length, t.size() - pos);
+    setText(t.left(pos) + s + t.mid(pos + length));
+}
+
+void WorkBuffer::insertLine(int index, const QString &s)
+{
+    index = qBound(0, index, int(m_lines.size()));
+    const QStringList parts = s.split(kCrLf);
+    QStringList out;
+    out.reserve(m_lines.size() + parts.size());
+    out.append(m_lines.mid(0, index));
+    out.append(parts);
+    out.append(m_lines.mid(index));
+    m_lines = std::move(out);
+    m_textValid = false;
+}
+
+void WorkBuffer::deleteLine(int index)
+{
+    if (index < 0 || index >= m_lines.size())
+        return;
+    m_lines.removeAt(index);
+    m_textValid = false;
+}
+
+void WorkBuffer::emptyLine(int index)
+{
+    if (index < 0 || index >= m_lines.size())
+        return;
+    m_lines[index].clear();
+    m_textValid = false;
+}
