@@ -1,0 +1,343 @@
+#include "fakes.h"
+#include "guarded.h"
+#include "frontpage.h"
+#include "help.h"
+#include "programfolder.h"
+#include "projwiz.h"
+#include "tform1.h"
+#include "tickhttp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QString kSaveFailed = QStringLiteral("Unable to save project settings updated\n\r\n\rError PS10025");
+
+QStringList calls(const FakeFrontPage &fp, const QString &method)
+{
+    QStringList out;
+    for (const QString &c : fp.calls)
+        if (c.startsWith(method + '('))
+            out << c;
+    return out;
+}
+
+QList<RecordingMessages::Box> errorBoxes(const RecordingMessages &boxes)
+{
+    QList<RecordingMessages::Box> out;
+    for (const auto &b : boxes.boxes)
+        if (b.kind == Messages::Kind::ApplicationError)
+            out << b;
+    return out;
+}
+
+void fillControls(Tproject &w)
+{
+    w.Edit1->setText("owner@example.com");
+    w.CatList->setEditText("My own: category");
+    w.Edit2->setText("proxy.example:8080");
+    w.Edit3->setText("Title: with colon");
+    w.Edit4->setText("");
+    w.Memo1->setPlainText("first line\nsecond: line");
+    w.Memo2->setPlainText("a, b, c");
+}
+} // namespace
+
+class TestProjectSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { setApplicationTitle("Sembrit"); }
+    void cleanup() { ModalWindow::setShowModalHookForTests({}); }
+
+    void setUpLoadsCategoriesAndSettings();
+    void saveWritesSevenSettings();
+    void savedValuesRoundTrip_data();
+    void savedValuesRoundTrip();
+    void saveFailure_data();
+    void saveFailure();
+    void setUpErrorsEndAtTheirStep_data();
+    void setUpErrorsEndAtTheirStep();
+    void openerReadsSixSettingsBack_data();
+    void openerReadsSixSettingsBack();
+    void openerReReadFailureKeepsLaterValues();
+    void helpAndAbout();
+};
+
+void TestProjectSettings::setUpLoadsCategoriesAndSettings()
+{
+    TempProgramFolder folder;
+    folder.write("cats/cat.txt", "Zeta\r\nAlpha\r\nMiddle Ground\r\n");
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.meta = {{"s-email", "me@example.com"}, {"s-proxy", "gw:3128"}, {"stit", "Site"}, {"sauth", "Jane"},
+               {"sdesc", "two\r\nlines"}, {"skey", "k1, k2"}};
+    Tproject w;
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(w.windowTitle(), QString("Sembrit Submission Project Settings"));
+    // File order, unsorted; the empty s-cat replaces the line selected first.
+    QStringList items;
+    for (int i = 0; i < w.CatList->count(); ++i)
+        items << w.CatList->itemText(i);
+    QCOMPARE(items, (QStringList{"Zeta", "Alpha", "Middle Ground"}));
+    QVERIFY(w.CatList->isEditable());
+    QCOMPARE(w.CatList->currentText(), QString());
+    QCOMPARE(w.Edit1->text(), QString("me@example.com"));
+    QCOMPARE(w.Edit2->text(), QString("gw:3128"));
+    QCOMPARE(w.Edit3->text(), QString("Site"));
+    QCOMPARE(w.Edit4->text(), QString("Jane"));
+    QCOMPARE(w.Memo1->toPlainText(), QString("two\nlines"));
+    QCOMPARE(w.settingText("sdesc"), QString("two\r\nlines"));
+    QCOMPARE(w.Memo2->toPlainText(), QString("k1, k2"));
+    QCOMPARE(fp.calls, (QStringList{"vtiGetWebMetaInfo(s-email)", "vtiGetWebMetaInfo(s-cat)", "vtiGetWebMetaInfo(s-proxy)",
+                                    "vtiGetWebMetaInfo(stit)", "vtiGetWebMetaInfo(sauth)", "vtiGetWebMetaInfo(sdesc)",
+                                    "vtiGetWebMetaInfo(skey)"}));
+    QVERIFY(!w.ProjectExplorer.isNull());
+    w.SpeedButton2Click();
+    QVERIFY(w.ProjectExplorer.isNull());
+}
+
+void TestProjectSettings::saveWritesSevenSettings()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.meta = {{"sauth", "Old Author"}};
+    Tproject w;
+    fillControls(w);
+    fp.calls.clear();
+    w.SpeedButton1Click();
+    QCOMPARE(fp.calls, (QStringList{"vtiPutWebMetaInfo(s-email:owner@example.com)", "vtiPutWebMetaInfo(s-cat:My own: category)",
+                                    "vtiPutWebMetaInfo(s-proxy:proxy.example:8080)", "vtiPutWebMetaInfo(sauth:)",
+                                    "vtiPutWebMetaInfo(skey:a, b, c)", "vtiPutWebMetaInfo(stit:Title: with colon)",
+                                    "vtiPutWebMetaInfo(sdesc:first line\r\nsecond: line)"}));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Information);
+    QCOMPARE(boxes.boxes[0].text, QString("Project settings updated"));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(fp.meta.value("sauth"), QString());
+    QCOMPARE(fp.meta.value("sdesc"), QString("first line\r\nsecond: line"));
+    // The window stays, with its text; a second Save writes everything again.
+    w.SpeedButton1Click();
+    QCOMPARE(calls(fp, "vtiPutWebMetaInfo").size(), 14);
+    QCOMPARE(boxes.texts(), (QStringList{"Project settings updated", "Project settings updated"}));
+    QCOMPARE(w.Edit1->text(), QString("owner@example.com"));
+}
+
+void TestProjectSettings::savedValuesRoundTrip_data()
+{
+    QTest::addColumn<bool>("standIn");
+    QTest::newRow("scripted FrontPage") << false;
+    QTest::newRow("local stand-in web") << true;
+}
+
+void TestProjectSettings::savedValuesRoundTrip()
+{
+    QFETCH(bool, standIn);
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    std::unique_ptr<FakeFrontPage> fp;
+    if (standIn)
+        registerFrontPageStandIn();
+    else
+        fp = std::make_unique<FakeFrontPage>();
+    {
+        Tproject first;
+        fillControls(first);
+        first.SpeedButton1Click();
+    }
+    Tproject second;
+    if (standIn) {
+        registerAutomationServer("FrontPage.Explorer", {});
+        registerAutomationServer("FrontPage.Editor", {});
+    }
+    QCOMPARE(boxes.texts(), QStringList{"Project settings updated"});
+    QCOMPARE(second.Edit1->text(), QString("owner@example.com"));
+    QCOMPARE(second.CatList->currentText(), QString("My own: category"));
+    QCOMPARE(second.Edit2->text(), QString("proxy.example:8080"));
+    QCOMPARE(second.Edit3->text(), QString("Title: with colon"));
+    QCOMPARE(second.Edit4->text(), QString());
+    QCOMPARE(second.settingText("sdesc"), QString("first line\r\nsecond: line"));
+    QCOMPARE(second.settingText("skey"), QString("a, b, c"));
+}
+
+void TestProjectSettings::saveFailure_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("written");
+    QTest::newRow("no automation object") << "unavailable" << 0;
+    QTest::newRow("FrontPage refuses the write") << "vtiPutWebMetaInfo" << 1;
+}
+
+void TestProjectSettings::saveFailure()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, written);
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    if (failure == "unavailable")
+        fp.unavailable = true;
+    Tproject w;
+    boxes.clear();
+    if (failure != "unavailable")
+        fp.failingMethods << failure;
+    fillControls(w);
+    w.SpeedButton1Click();
+    QCOMPARE(calls(fp, "vtiPutWebMetaInfo").size(), written);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+    QCOMPARE(boxes.boxes[0].text, kSaveFailed);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(fp.meta.isEmpty());
+}
+
+void TestProjectSettings::setUpErrorsEndAtTheirStep_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("listLoaded");
+    QTest::addColumn<bool>("objectMade");
+    QTest::newRow("category file missing") << "cats" << "cat.txt" << false << false;
+    QTest::newRow("FrontPage unavailable") << "unavailable" << "Server execution failed." << true << false;
+    QTest::newRow("settings unreadable") << "vtiGetWebMetaInfo" << FakeFrontPage::failureText("vtiGetWebMetaInfo") + "."
+                                         << true << true;
+}
+
+void TestProjectSettings::setUpErrorsEndAtTheirStep()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QFETCH(bool, listLoaded);
+    QFETCH(bool, objectMade);
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.meta = {{"s-email", "me@example.com"}, {"s-cat", "Travel"}};
+    if (failure == "cats")
+        QVERIFY(QFile::remove(folder.file("cats/cat.txt")));
+    else if (failure == "unavailable")
+        fp.unavailable = true;
+    else
+        fp.failingMethods << failure;
+    Tproject w;
+    const auto errors = errorBoxes(boxes);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].text.contains(message), qPrintable(errors[0].text));
+    QCOMPARE(w.CatList->count() > 0, listLoaded);
+    // Set-up ended before s-cat was read: the box shows the list's first line.
+    QCOMPARE(w.CatList->currentText(), listLoaded ? w.CatList->itemText(0) : QString());
+    QCOMPARE(w.Edit1->text(), QString());
+    QCOMPARE(w.ProjectExplorer.isNull(), !objectMade);
+    // Without an automation object Save reports its own failure and nothing reaches the web.
+    if (objectMade)
+        return;
+    boxes.clear();
+    w.SpeedButton1Click();
+    QCOMPARE(boxes.texts(), QStringList{kSaveFailed});
+    QCOMPARE(fp.meta.value("s-email"), QString("me@example.com"));
+}
+
+void TestProjectSettings::openerReadsSixSettingsBack_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("closed without saving") << false;
+}
+
+void TestProjectSettings::openerReadsSixSettingsBack()
+{
+    QFETCH(bool, save);
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = "<html><head><title>t</title></head></html>";
+    fp.meta = {{"s-email", "old@example.com"}, {"s-cat", "Travel"}, {"s-proxy", "old:1"}};
+    TForm1 main;
+    const QString urlAtStart = main.SubmissionValues['H'];
+    bool shown = false;
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *m) {
+        auto *w = qobject_cast<Tproject *>(m);
+        QVERIFY(w);
+        QCOMPARE(project, w);
+        QVERIFY(w->isVisible());
+        shown = true;
+        w->Edit1->setText("new@example.com");
+        w->Memo1->setPlainText("line one\nline two");
+        w->Edit2->setText("new:2");
+        if (save)
+            w->SpeedButton1Click();
+        else // the web changes behind the window's back; the opener still reads it again
+            fp.meta.insert("sauth", "Changed Elsewhere");
+        fp.calls.clear();
+        w->SpeedButton2Click();
+        QVERIFY(!w->isVisible());
+        QVERIFY(w->ProjectExplorer.isNull());
+    });
+    main.Submis1Click();
+    QVERIFY(shown);
+    QCOMPARE(project, nullptr);
+    QCOMPARE(fp.calls, (QStringList{"vtiGetWebMetaInfo(s-cat)", "vtiGetWebMetaInfo(s-email)", "vtiGetWebMetaInfo(sauth)",
+                                    "vtiGetWebMetaInfo(sdesc)", "vtiGetWebMetaInfo(stit)", "vtiGetWebMetaInfo(skey)"}));
+    QCOMPARE(main.SubmissionValues['E'], save ? QString("new@example.com") : QString("old@example.com"));
+    QCOMPARE(main.SubmissionValues['A'], save ? QString("line one\r\nline two") : QString());
+    QCOMPARE(main.SubmissionValues['D'], save ? QString() : QString("Changed Elsewhere"));
+    QCOMPARE(main.SubmissionValues['F'], QString("Travel"));
+    QCOMPARE(main.SubmissionValues['H'], urlAtStart);
+    // The proxy is taken at start only.
+    QCOMPARE(main.geturl->ProxyServer, QString("old:1"));
+    QCOMPARE(fp.meta.value("s-proxy"), save ? QString("new:2") : QString("old:1"));
+}
+
+void TestProjectSettings::openerReReadFailureKeepsLaterValues()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = "<html><head><title>t</title></head></html>";
+    fp.meta = {{"s-email", "old@example.com"}, {"s-cat", "Travel"}};
+    TForm1 main;
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *m) {
+        fp.meta = {{"s-email", "new@example.com"}, {"s-cat", "Arts"}};
+        fp.failingMethods << "vtiGetWebMetaInfo";
+        static_cast<Tproject *>(m)->SpeedButton2Click();
+    });
+    boxes.clear();
+    QVERIFY(!guarded([&] { main.Submis1Click(); }));
+    QCOMPARE(errorBoxes(boxes).size(), 1);
+    QCOMPARE(main.SubmissionValues['F'], QString("Travel"));
+    QCOMPARE(main.SubmissionValues['E'], QString("old@example.com"));
+}
+
+void TestProjectSettings::helpAndAbout()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    RecordingHelp help;
+    FakeFrontPage fp;
+    Tproject w;
+    w.SpeedButton3->click();
+    w.DefaultWebPath1->trigger();
+    QCOMPARE(help.shown.size(), 2);
+    QCOMPARE(help.shown[0].second, 28);
+    QCOMPARE(help.shown[1].second, 28);
+    w.AboutProjectForm1->trigger();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Plain);
+    QVERIFY(boxes.boxes[0].text.startsWith(' '));
+    QVERIFY2(boxes.boxes[0].text.contains("\r\rhttp://"), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(w.SpeedButton1->text(), QString("Save Submission Project Settings"));
+    QCOMPARE(w.SpeedButton1->toolTip(), QString("Save Settings"));
+    QCOMPARE(w.SaveProjectSettings1->text(), QString("&Save Project Settings"));
+    QCOMPARE(w.projfrm->toPlainText().split('\n').size(), 21);
+}
+
+QObject *newProjectSettingsTests() { return new TestProjectSettings; }
+#include "tst_projectsettings.moc"
