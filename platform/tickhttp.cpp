@@ -74,6 +74,7 @@ struct TickHTTP::Transfer
 {
     enum End { Running, Finished, Abandoned, Destroyed, TimedOut, TooLarge, FileFailed, HandlerFailed };
 
+    QObject *owner = nullptr; // the client, receiver of the reply's signals
     QEventLoop loop;
     QTimer timer;
     QNetworkAccessManager *manager = nullptr;
@@ -97,7 +98,7 @@ struct TickHTTP::Transfer
         end = why;
         timer.stop();
         if (reply) {
-            QObject::disconnect(reply, nullptr, nullptr, nullptr);
+            QObject::disconnect(reply, nullptr, owner, nullptr);
             reply->abort();
         }
         loop.quit();
@@ -124,7 +125,7 @@ TickHTTP::~TickHTTP()
         // The reply may be in the middle of emitting a signal, so it and its manager go later.
         t->stop(Transfer::Destroyed);
         if (t->manager) {
-            QObject::disconnect(t->manager, nullptr, nullptr, nullptr);
+            QObject::disconnect(t->manager, nullptr, this, nullptr);
             t->manager->deleteLater();
             t->manager = nullptr;
             t->reply = nullptr;
@@ -185,9 +186,12 @@ void TickHTTP::get()
 {
     if (d->url.isEmpty())
         throw EHttpError(QStringLiteral("No URL was given"));
-    const QNetworkProxy firstProxy = proxyFor(d->url, ProxyServer, ProxyBypass); // a bad ProxyServer raises before anything is sent
+    // A ProxyServer that is not host:port raises here, before anything is sent.
+    const QNetworkProxy firstProxy = proxyFor(d->url, ProxyServer, ProxyBypass);
 
+    const int timeoutMs = TimeoutMs > 0 ? TimeoutMs : 30000;
     Transfer t;
+    t.owner = this;
     t.url = d->url;
     if (!LocalFile.isEmpty()) {
         const QString path = resolvePath(LocalFile);
@@ -356,7 +360,7 @@ void TickHTTP::get()
 
     if (deliver([this, &t] { emit OnStatus(QStringLiteral("Connecting to ") + t.url.host()); })) {
         send(t.url, firstProxy);
-        t.timer.start(qMax(1, TimeoutMs));
+        t.timer.start(timeoutMs);
         // Guarded, because a quit before exec() would be lost and the loop would never end.
         if (t.end == Transfer::Running)
             t.loop.exec();
@@ -368,7 +372,7 @@ void TickHTTP::get()
                                .arg(plainUrl(t.url)));
     }
 
-    const bool responded = t.reply && t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const bool responded = t.started; // OnStartTransfer and OnEndTransfer come in pairs
     const QNetworkReply::NetworkError networkError = t.reply ? t.reply->error() : QNetworkReply::NoError;
     const QString networkErrorText = t.reply ? t.reply->errorString() : QString();
     delete t.manager; // and its reply; no signal of theirs is being delivered now
@@ -386,7 +390,7 @@ void TickHTTP::get()
     const QString url = plainUrl(t.url);
     switch (t.end) {
     case Transfer::TimedOut:
-        failure = QStringLiteral("The request to %1 timed out after %2 ms").arg(url).arg(TimeoutMs);
+        failure = QStringLiteral("The request to %1 timed out after %2 ms").arg(url).arg(timeoutMs);
         break;
     case Transfer::TooLarge:
         failure = QStringLiteral("The response from %1 is larger than %2 bytes").arg(url).arg(BodyCap);

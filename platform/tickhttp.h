@@ -65,7 +65,7 @@ public:
     QString Password;
     QString UserAgent;
     bool UseCache = false;
-    int TimeoutMs = 30000; // the whole transfer, from the request to the last byte
+    int TimeoutMs = 30000; // the whole transfer, from the request to the last byte; 0 or less: 30 s
     int MaxRedirects = 5;
     qint64 BodyCap = -1; // bytes; -1 for no cap; a longer body fails the Get
 

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkProxyFactory>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -85,6 +87,9 @@ private slots:
     void busyWhileGetRuns();
     void idleAbandons();
     void deletedDuringGet();
+    void handlerErrorEndsTransfer();
+    void proxyServer();
+    void httpsNeverRedirectsToHttp();
 };
 
 void TestTickHttp::okStoresBodyOrDropsIt()
@@ -115,6 +120,17 @@ void TestTickHttp::okStoresBodyOrDropsIt()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QVERIFY(!http.busy());
     QCOMPARE(http.action(), TickHTTP::ickhttpIdle);
+
+    // The path is matched without regard to case; a folder that is not there fails before
+    // anything is sent.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Engines")));
+    http.LocalFile = dir.path() + QStringLiteral("/engines\\list.txt");
+    QCOMPARE(runGet(http, second), QString());
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("Engines/list.txt"))), QByteArray("other"));
+    server.requests.clear();
+    http.LocalFile = dir.filePath(QStringLiteral("missing/out.txt"));
+    QVERIFY(runGet(http, second).contains(QStringLiteral("missing/out.txt")));
+    QVERIFY(server.requests.isEmpty());
 }
 
 void TestTickHttp::failures_data()
@@ -458,6 +474,89 @@ void TestTickHttp::deletedDuringGet()
     }
     // Whatever was scheduled for later is harmless.
     QTest::qWait(20);
+}
+
+void TestTickHttp::proxyServer()
+{
+    ScriptedHttpServer origin, proxy;
+    origin.script("/p", ScriptedResponse::ok("direct"));
+    proxy.script("http://origin.invalid/p", ScriptedResponse::ok("proxied"));
+    TickHTTP http;
+    Events events(http);
+
+    http.ProxyServer = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
+    http.setURL(QStringLiteral("http://origin.invalid/p"));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(events.body, QByteArray("proxied"));
+    QCOMPARE(proxy.requests.size(), 1);
+    QCOMPARE(proxy.requests.first().target, QByteArray("http://origin.invalid/p"));
+
+    // A host on the bypass list goes direct; "80", as one window sets it, names no host.
+    http.ProxyBypass = QStringLiteral("80; 127.0.0.*");
+    http.setURL(origin.url(QStringLiteral("/p")));
+    events.body.clear();
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(events.body, QByteArray("direct"));
+    QCOMPARE(proxy.requests.size(), 1);
+
+    // A proxy that is not host:port is refused before anything is sent.
+    for (const QString &bad : {QStringLiteral("proxy host:8080"), QStringLiteral("proxy:port"),
+                               QStringLiteral("proxy:0"), QStringLiteral("user@proxy:8080")}) {
+        http.ProxyServer = bad;
+        QVERIFY2(runGet(http, events).contains(QStringLiteral("host:port")), qPrintable(bad));
+    }
+    QCOMPARE(origin.requests.size(), 1);
+}
+
+void TestTickHttp::httpsNeverRedirectsToHttp()
+{
+    QFile certFile(QStringLiteral(HTTP_TEST_DATA "/localhost-cert.pem"));
+    QFile keyFile(QStringLiteral(HTTP_TEST_DATA "/localhost-key.pem"));
+    QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    const QSslCertificate cert(certFile.readAll());
+    QSslConfiguration serverTls = QSslConfiguration::defaultConfiguration();
+    serverTls.setLocalCertificate(cert);
+    serverTls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    const QSslConfiguration oldDefault = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = oldDefault;
+    trusting.addCaCertificate(cert);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    ScriptedHttpServer secure(serverTls), plain;
+    plain.script("/landed", ScriptedResponse::ok("plain"));
+    secure.script("/secure", ScriptedResponse::ok("secure"));
+    secure.script("/down", ScriptedResponse::redirect(plain.url(QStringLiteral("/landed")).toLatin1()));
+    secure.script("/up", ScriptedResponse::redirect("/secure"));
+    TickHTTP http;
+    Events events(http);
+
+    http.setURL(secure.url(QStringLiteral("/up")));
+    const QString up = runGet(http, events);
+    http.setURL(secure.url(QStringLiteral("/down")));
+    const QString down = runGet(http, events);
+    QSslConfiguration::setDefaultConfiguration(oldDefault);
+
+    QCOMPARE(up, QString());
+    QCOMPARE(events.body, QByteArray("secure"));
+    QVERIFY2(down.contains(QStringLiteral("from https to http")), qPrintable(down));
+    QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 302 Found"));
+    QCOMPARE(secure.requests.size(), 3);
+    QVERIFY(plain.requests.isEmpty());
+}
+
+void TestTickHttp::handlerErrorEndsTransfer()
+{
+    // An error escaping a handler must not unwind through the event loop: the Get raises it.
+    ScriptedHttpServer server;
+    ScriptedResponse trickle;
+    trickle.chunks = {"a", "b"};
+    trickle.chunkDelayMs = 10000;
+    server.script("/t", trickle);
+    TickHTTP http;
+    connect(&http, &TickHTTP::OnTransfer, this, [] { throw EFileError(QStringLiteral("handler failed")); });
+    http.setURL(server.url(QStringLiteral("/t")));
+    QVERIFY_THROWS_EXCEPTION(EFileError, http.setAction(TickHTTP::ickhttpGet));
+    QVERIFY(!http.busy());
 }
 
 QTEST_MAIN(TestTickHttp)

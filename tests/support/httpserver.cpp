@@ -1,6 +1,7 @@
 #include "httpserver.h"
 
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -65,30 +66,40 @@ bool RecordedRequest::hasHeader(const QByteArray &name) const
     return false;
 }
 
-ScriptedHttpServer::ScriptedHttpServer(QObject *parent) : QObject(parent)
+ScriptedHttpServer::ScriptedHttpServer(QObject *parent) : QObject(parent), m_server(std::make_unique<QTcpServer>())
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &ScriptedHttpServer::accept);
-    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &ScriptedHttpServer::accept);
+    m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+ScriptedHttpServer::ScriptedHttpServer(const QSslConfiguration &tls, QObject *parent) : QObject(parent), m_tls(true)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    m_server = std::move(server);
+    // QSslServer offers a connection once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &ScriptedHttpServer::accept);
+    m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 ScriptedHttpServer::~ScriptedHttpServer()
 {
     // The sockets (children of m_server) go first, while the buffers they report to still exist;
     // their pending timers go with them.
-    m_server.close();
-    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>()) {
+    m_server->close();
+    for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) {
         disconnect(socket, nullptr, this, nullptr);
         delete socket;
     }
 }
 
-bool ScriptedHttpServer::isListening() const { return m_server.isListening(); }
+bool ScriptedHttpServer::isListening() const { return m_server->isListening(); }
 
-quint16 ScriptedHttpServer::port() const { return m_server.serverPort(); }
+quint16 ScriptedHttpServer::port() const { return m_server->serverPort(); }
 
 QString ScriptedHttpServer::url(const QString &target) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(target);
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? "https" : "http").arg(port()).arg(target);
 }
 
 void ScriptedHttpServer::script(const QByteArray &path, const ScriptedResponse &response)
@@ -104,7 +115,7 @@ void ScriptedHttpServer::script(const QByteArray &path, const QList<ScriptedResp
 
 void ScriptedHttpServer::accept()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });

@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QSslConfiguration>
 #include <QTcpServer>
+
+#include <memory>
 
 class QTcpSocket;
 
@@ -62,6 +65,8 @@ class ScriptedHttpServer : public QObject
     Q_OBJECT
 public:
     explicit ScriptedHttpServer(QObject *parent = nullptr); // listens at once; QVERIFY(isListening())
+    // The same over TLS with the given certificate and key: url() gives "https://127.0.0.1:<port>".
+    explicit ScriptedHttpServer(const QSslConfiguration &tls, QObject *parent = nullptr);
     ~ScriptedHttpServer() override;
 
     bool isListening() const;
@@ -80,7 +85,8 @@ signals:
     void requestReceived(const RecordedRequest &request);
 
 private:
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QHash<QByteArray, QList<ScriptedResponse>> m_scripts;
     QHash<QByteArray, int> m_used;
