@@ -99,6 +99,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     geturl->setObjectName(QStringLiteral("geturl"));
     geturl->UseCache = false;
     geturl->UserAgent = QStringLiteral("Orlemi Web Browser Beta One");
+    connect(geturl, &TickHTTP::OnEndTransfer, this, [this] { guarded([this] { geturlEndTransfer(); }); });
     buildLayout();
     buildMenus();
     connectHandlers();
@@ -566,7 +567,8 @@ void TForm1::TabSheet4Exit() { Engines1->menuAction()->setVisible(false); }
 void TForm1::TabSheet6Enter()
 {
     Submission1->menuAction()->setVisible(true);
-    Memo1->clear();
+    if (!submissionRunning()) // the log of a run in progress stays
+        Memo1->clear();
 }
 void TForm1::TabSheet6Exit() { Submission1->menuAction()->setVisible(false); }
 
@@ -599,5 +601,9 @@ void TForm1::OrderingInformation1Click()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    if (holdCloseForSubmission()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }

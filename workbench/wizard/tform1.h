@@ -192,6 +192,15 @@ public:
     void pbuttonClick();
     void CheckBox1Click();
     void geturlEndTransfer();
+    // From Submit Now to the end of its run; one run at a time.
+    bool submissionRunning() const;
+    void step3Reset();
+    // Closing during a run stops it first; true while the close has to wait for the run's end.
+    bool holdCloseForSubmission();
+private:
+    class SubmissionRun *m_submissionRun = nullptr;
+    bool m_closeAfterRun = false;
+public:
 
     // --- tool window openers (tform1_tools.cpp) ---
     void Submis1Click();

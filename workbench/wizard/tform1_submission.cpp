@@ -1,10 +1,183 @@
 // Step 3: the submission run.
 #include "tform1.h"
+#include "advgrid.h"
+#include "reportwindows.h"
+#include "runclock.h"
+#include "submissionrun.h"
+#include "tickhttp.h"
+#include "widgets.h"
 
-void TForm1::SpeedButton22Click() {}
-void TForm1::vbuttonClick() {}
-void TForm1::submitClick() {}
-void TForm1::cbuttonClick() {}
-void TForm1::pbuttonClick() {}
-void TForm1::CheckBox1Click() {}
-void TForm1::geturlEndTransfer() {}
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+namespace {
+// Step 3 as the run's display. Leaving it (also by an error) gives the controls and the cursor back.
+class Step3Display : public SubmissionDisplay
+{
+public:
+    explicit Step3Display(TForm1 *form) : f(form) {}
+    ~Step3Display() override
+    {
+        setRunning(false);
+        setHourglass(false);
+    }
+
+    void clearLog() override { f->Memo1->clear(); }
+    void addLogLine(const QString &line) override { f->Memo1->appendPlainText(line); }
+    QStringList logLines() const override
+    {
+        const QString text = f->Memo1->toPlainText();
+        return text.isEmpty() && f->Memo1->document()->blockCount() <= 1 ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+    void setPanel(int panel, const QString &text) override { f->StatusBar1->setPanel(panel, text); }
+    void setCurrentEngine(const QString &text) override { f->currentengine->setText(text); }
+    void setEngineName(const QString &name) override { f->cengine->setText(name); }
+    void setProcessingStep(const QString &text) override { f->pstep->setText(text); }
+    void setProgress(int percent) override { f->ebar->setValue(percent); }
+    void setHourglass(bool on) override
+    {
+        if (on == m_hourglass)
+            return;
+        m_hourglass = on;
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void setRunning(bool running) override
+    {
+        if (running == m_running)
+            return;
+        m_running = running;
+        // Everything that would start a second run, change the engines or the values, or use
+        // the HTTP client.
+        for (QWidget *w : {static_cast<QWidget *>(f->vbutton), static_cast<QWidget *>(f->submit),
+                           static_cast<QWidget *>(f->SpeedButton19), static_cast<QWidget *>(f->SpeedButton22),
+                           static_cast<QWidget *>(f->RzToolbarButton1), static_cast<QWidget *>(f->SpeedButton3),
+                           static_cast<QWidget *>(f->SpeedButton1)})
+            w->setEnabled(!running);
+        for (QAction *a : {f->Verify1, f->Submit1, f->Next2, f->Next3, f->RefreshfromtheFrontPageEditor1, f->Submis1,
+                           f->Submissions1})
+            a->setEnabled(!running);
+        for (QMenu *m : {f->File1, f->Edit1, f->History1}) {
+            m->setEnabled(!running);
+            m->menuAction()->setEnabled(!running);
+        }
+        f->cbutton->setEnabled(running);
+    }
+    void showReport(const QString &text) override
+    {
+        if (!Form3)
+            return;
+        Form3->Clear();
+        Form3->SetText(text);
+        Form3->ShowModal();
+    }
+    void resetStep3() override { f->step3Reset(); }
+
+private:
+    TForm1 *f;
+    bool m_hourglass = false;
+    bool m_running = false;
+};
+} // namespace
+
+bool TForm1::submissionRunning() const
+{
+    return m_submissionRun != nullptr;
+}
+
+void TForm1::step3Reset()
+{
+    addActiveEngs();
+    showStep(TabSheet6);
+    StatusBar1->setPanel(0, QStringLiteral("Ready"));
+    StatusBar1->setPanel(2, QStringLiteral("Search Engine Submission"));
+    const QString count = QString::number(ActiveEngines.size());
+    tes->setText(count + QStringLiteral(" of ") + QString::number(enginesavail->topLevelItemCount()));
+    ebar->setValue(0);
+    cengine->setText(QStringLiteral("idle"));
+    pstep->setText(QStringLiteral("idle"));
+    cs->setText(SubmissionValues['F']);
+    currentengine->setText(QStringLiteral("0 of ") + count);
+}
+
+void TForm1::SpeedButton22Click()
+{
+    if (submissionRunning())
+        return;
+    step3Reset();
+}
+
+void TForm1::vbuttonClick()
+{
+    if (submissionRunning())
+        return;
+    Form3->Clear();
+    // One assignment: the report begins with empty lines, which the window keeps this way.
+    Form3->SetText(SubmissionRun::preSubmissionReport(SubmissionValues, int(PageList.size()), Edit2->text(), ActiveEngines)
+                       .join(QLatin1Char('\n')));
+    if (!PageList.isEmpty())
+        ebar->setValue(0);
+    Form3->ShowModal();
+}
+
+void TForm1::submitClick()
+{
+    if (submissionRunning())
+        return;
+    Step3Display display(this);
+    SubmissionRun run(*geturl, display, runClock());
+    struct Running
+    {
+        TForm1 *f;
+        ~Running() { f->m_submissionRun = nullptr; }
+    } running{this};
+    m_submissionRun = &run;
+    // The run works on a copy of the engines taken now.
+    const QStringList engines = ActiveEngines;
+    run.submit(SubmissionValues, engines, int(PageList.size()), Edit2->text(), ProgramFolder);
+    m_submissionRun = nullptr;
+    if (m_closeAfterRun) {
+        m_closeAfterRun = false;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::cbuttonClick()
+{
+    if (m_submissionRun)
+        m_submissionRun->stop();
+    else
+        cbutton->setEnabled(false);
+}
+
+bool TForm1::holdCloseForSubmission()
+{
+    if (!m_submissionRun)
+        return false;
+    // The run stops as Cancel stops it; the window closes once the run has ended.
+    m_closeAfterRun = true;
+    m_submissionRun->stop();
+    return true;
+}
+
+void TForm1::pbuttonClick()
+{
+    bringToFront(TabSheet4);
+}
+
+void TForm1::CheckBox1Click()
+{
+    Edit2->setEnabled(CheckBox1->isChecked());
+}
+
+void TForm1::geturlEndTransfer()
+{
+    Memo1->appendPlainText(SubmissionText::Status + geturl->StatusLine());
+}
