@@ -27,12 +27,15 @@ public:
 // local event loop, so the window keeps working and the events below reach their handlers on
 // the GUI thread before the call returns or raises.
 //
-// Events of one Get, in order: OnStatus ("Connecting to <host>"), OnStartTransfer once the
-// response head arrived, OnTransfer for each piece of the body, OnEndTransfer when a response
-// arrived and the transfer ended (also for a 404 or a transfer cut short); then the Get returns
-// or raises. A request that fails before any response (refused, unknown host, time-out before
-// the head) raises without OnEndTransfer. An abandoned Get delivers no further event.
-// An error escaping an event handler ends the transfer; the Get raises it.
+// Events of one Get, in order: OnStatus "Connecting to <host>"; when the response head arrived,
+// OnStatus "Receiving response" and OnStartTransfer; OnTransfer for each piece of the body;
+// OnStatus "Transfer complete" or the failure's text; OnEndTransfer when OnStartTransfer came
+// (also for a 404, or a transfer cut short or refused after its head); then the Get returns or
+// raises. A request that fails before any response (refused, unknown host, time-out before the
+// head) raises without OnEndTransfer. Redirects are followed inside the Get (at most
+// MaxRedirects, only to http or https, never from https to http); the events and StatusLine
+// belong to the last response. An abandoned Get delivers no further event. An error escaping
+// an event handler ends the transfer and the Get raises it.
 class TickHTTP : public QObject
 {
     Q_OBJECT
