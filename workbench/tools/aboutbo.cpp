@@ -66,6 +66,11 @@ TAboutBox::TAboutBox(QWidget *parent) : ModalWindow(parent)
     m_closesOnEscape = true;
     setFixedSize(544, 273);
     placeCentred(544, 273);
+    // The window and the About text share the silver face, so the text sits on the panel itself.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor(192, 192, 192));
+    face.setColor(QPalette::Button, QColor(192, 192, 192));
+    setPalette(face);
 
     // Raised inner and lowered outer bevel.
     Panel1 = new QFrame(this);
@@ -91,6 +96,10 @@ TAboutBox::TAboutBox(QWidget *parent) : ModalWindow(parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->document()->setDocumentMargin(0);
+    // The six fixed lines fit the box's width without wrapping in a narrow face.
+    QFont narrow(QStringLiteral("DejaVu Sans Condensed"));
+    narrow.setPixelSize(10);
+    Memo1->setFont(narrow);
     QPalette silver = Memo1->palette();
     silver.setColor(QPalette::Base, QColor(192, 192, 192));
     Memo1->setPalette(silver);
