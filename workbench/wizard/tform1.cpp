@@ -187,6 +187,8 @@ void TForm1::buildLayout()
         enginesavail->setHeaderHidden(true);
         enginesavail->setRootIsDecorated(false);
         enginesavail->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        enginesavail->setCheckBoxes(true);
+        enginesavail->setRowHeight(17);
         (new QVBoxLayout(group))->addWidget(enginesavail);
 
         auto *right = new QWidget;
