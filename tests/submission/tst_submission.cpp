@@ -63,8 +63,8 @@ struct Bench
         w = std::make_unique<TForm1>();
         boxes.clear();
     }
-    // Ticks the engines in step 2 and goes to step 3 as Next does; the run's own reset rebuilds
-    // the selection from the same ticks.
+    // Ticks the engines in step 2 and goes to step 3 by Next; the run's own reset rebuilds the
+    // selection from the same ticks.
     void select(const QStringList &engines)
     {
         for (const QString &e : engines) {
@@ -72,9 +72,6 @@ struct Bench
             item->setCheckState(0, Qt::Checked);
         }
         w->SpeedButton22Click();
-        // Until the selection handlers exist, the list is filled as they would fill it.
-        if (w->ActiveEngines.isEmpty())
-            w->ActiveEngines = engines;
     }
     void define(const QString &engine, const QByteArray &usesCategories, const QString &engineString)
     {
@@ -405,8 +402,7 @@ void TestSubmission::ticksTakeEffectThroughNext()
 {
     Bench b;
     b.select({"Alpha", "Beta", "Gamma"});
-    if (b.w->enginesavail->topLevelItemCount() && b.w->ActiveEngines.isEmpty())
-        QSKIP("the selection handlers are not there yet");
+    QCOMPARE(b.w->ActiveEngines, (QStringList{"Alpha", "Beta", "Gamma"}));
     QCOMPARE(b.w->tes->text(), QString("3 of 3"));
     QCOMPARE(b.w->currentengine->text(), QString("0 of 3"));
     QCOMPARE(b.w->cs->text(), QString("Autos"));
