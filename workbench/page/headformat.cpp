@@ -94,9 +94,18 @@ void HeadFormatter::extractHeadSection()
 void HeadFormatter::SetCRLFLineBreaks()
 {
     const QString &t = m_buffer.text();
-    QString out;
-    out.reserve(t.size() + t.size() / 16);
     const qsizetype n = t.size();
+    bool lone = false;
+    for (qsizetype i = 0; i < n && !lone; ++i) {
+        if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n')
+            ++i;
+        else
+            lone = t[i] == u'\r' || t[i] == u'\n';
+    }
+    if (!lone)
+        return; // a page loaded as plain text has only CR LF breaks already
+    QString out;
+    out.reserve(n + n / 16);
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = t[i];
         if (c == u'\r') {
@@ -149,7 +158,7 @@ void HeadFormatter::FormatTitleLine(qsizetype HeadStart, qsizetype &HeadEnd)
 void HeadFormatter::SetUpHeadBlock(qsizetype &HeadStart, qsizetype &HeadEnd)
 {
     // 1. Blanks directly before the closing tag go, and a tag that had any is written in capitals.
-    {
+    if (m_buffer.find(QStringLiteral(" </HEAD>")) >= 0) {
         const QString &t = m_buffer.text();
         QString out;
         out.reserve(t.size());

@@ -56,6 +56,25 @@ QString PageHeadReader::closingText(Result result)
 
 PageHeadReader::Result PageHeadReader::read(const QString &pageUrl, const QString &pageCopyPath)
 {
+    return run(pageUrl, [&](QString &text) {
+        QFile file(resolvePath(pageCopyPath));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        text = decodePageText(file.readAll());
+        return true;
+    });
+}
+
+PageHeadReader::Result PageHeadReader::readText(const QString &pageUrl, const QString &pageText)
+{
+    return run(pageUrl, [&](QString &text) {
+        text = pageText;
+        return true;
+    });
+}
+
+PageHeadReader::Result PageHeadReader::run(const QString &pageUrl, const std::function<bool(QString &)> &load)
+{
     m_url = pageUrl;
     m_failure.clear();
     m_buffer.clear();
@@ -80,8 +99,8 @@ PageHeadReader::Result PageHeadReader::read(const QString &pageUrl, const QStrin
     try {
         m_buffer.clear();
         m_host.setStatus(2, QStringLiteral("Loading file ") + pageUrl);
-        QFile file(resolvePath(pageCopyPath));
-        if (!file.open(QIODevice::ReadOnly)) {
+        QString text;
+        if (!load(text)) {
             result = Result::NotLoaded;
             m_failure = QStringLiteral("Could not Load File, Error 101!");
             m_host.setWaitCursor(false);
@@ -89,8 +108,8 @@ PageHeadReader::Result PageHeadReader::read(const QString &pageUrl, const QStrin
             closing();
             return result;
         }
-        m_buffer.loadPlainText(decodePageText(file.readAll()));
-        file.close();
+        m_buffer.loadPlainText(text);
+        text.clear();
 
         HeadFormatter formatter(m_buffer, pageUrl, m_host);
         formatter.extractHeadSection();

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The name and the content of a META line. Raises EInvalidMetaTag for a line it cannot take apart.
 struct MetaTagFields
@@ -24,6 +25,8 @@ public:
     PageHeadReader(WorkBuffer &buffer, PageHost &host) : m_buffer(buffer), m_host(host) {}
 
     Result read(const QString &pageUrl, const QString &pageCopyPath);
+    // The same read on page text already in hand (tools and fuzzing).
+    Result readText(const QString &pageUrl, const QString &pageText);
     // The message shown for the last failure; empty after a good read.
     QString failure() const { return m_failure; }
 
@@ -33,6 +36,7 @@ public:
     static QString closingText(Result result);
 
 private:
+    Result run(const QString &pageUrl, const std::function<bool(QString &)> &load);
     void ReadTitleLine(HeadFormatter &formatter);
     void BuildTagList();
     void ReadTags();

@@ -82,32 +82,37 @@ void WorkBuffer::clear()
 {
     m_lines.clear();
     m_text.clear();
-    m_textValid = true;
+    m_linesValid = m_textValid = true;
 }
 
 void WorkBuffer::setText(const QString &text)
 {
-    m_lines = splitCrLf(text);
-    m_textValid = false;
+    m_text = text;
+    if (!m_text.isEmpty() && !m_text.endsWith(kCrLf))
+        m_text += kCrLf;
+    m_textValid = true;
+    m_linesValid = false;
 }
 
 void WorkBuffer::loadPlainText(const QString &text)
 {
-    m_lines.clear();
+    QString out;
+    out.reserve(text.size() + text.size() / 32 + 2);
     const qsizetype n = text.size();
-    qsizetype start = 0;
+    const QChar *s = text.constData();
+    qsizetype run = 0; // start of the run of characters copied as they are
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+        const QChar c = s[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        m_lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        out.append(s + run, i - run);
+        out += kCrLf;
+        if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
             ++i;
-        start = i + 1;
+        run = i + 1;
     }
-    if (start < n)
-        m_lines.append(text.mid(start));
-    m_textValid = false;
+    out.append(s + run, n - run);
+    setText(out);
 }
 
 const QString &WorkBuffer::text() const
@@ -127,9 +132,27 @@ const QString &WorkBuffer::text() const
     return m_text;
 }
 
+const QStringList &WorkBuffer::lines() const
+{
+    if (!m_linesValid) {
+        m_lines = splitCrLf(m_text);
+        m_linesValid = true;
+    }
+    return m_lines;
+}
+
+QStringList &WorkBuffer::editLines()
+{
+    lines();
+    m_textValid = false;
+    m_text.clear();
+    return m_lines;
+}
+
 void WorkBuffer::setLines(QStringList lines)
 {
     m_lines = std::move(lines);
+    m_linesValid = true;
     m_textValid = false;
 }
 
@@ -140,15 +163,17 @@ qsizetype WorkBuffer::find(const QString &s, qsizetype from, qsizetype to) const
 
 int WorkBuffer::lineIndex(const QString &s) const
 {
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (nocase::equal(m_lines[i], s))
+    const QStringList &all = lines();
+    for (int i = 0; i < all.size(); ++i)
+        if (nocase::equal(all[i], s))
             return i;
     return -1;
 }
 
 bool WorkBuffer::lineContains(int index, const QString &s) const
 {
-    return index >= 0 && index < m_lines.size() && nocase::contains(m_lines[index], s);
+    const QStringList &all = lines();
+    return index >= 0 && index < all.size() && nocase::contains(all[index], s);
 }
 
 void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
@@ -161,29 +186,27 @@ void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
 
 void WorkBuffer::insertLine(int index, const QString &s)
 {
-    index = qBound(0, index, int(m_lines.size()));
+    QStringList &all = editLines();
+    index = qBound(0, index, int(all.size()));
     const QStringList parts = s.split(kCrLf);
     QStringList out;
-    out.reserve(m_lines.size() + parts.size());
-    out.append(m_lines.mid(0, index));
+    out.reserve(all.size() + parts.size());
+    out.append(all.mid(0, index));
     out.append(parts);
-    out.append(m_lines.mid(index));
-    m_lines = std::move(out);
-    m_textValid = false;
+    out.append(all.mid(index));
+    all = std::move(out);
 }
 
 void WorkBuffer::deleteLine(int index)
 {
-    if (index < 0 || index >= m_lines.size())
+    if (index < 0 || index >= lineCount())
         return;
-    m_lines.removeAt(index);
-    m_textValid = false;
+    editLines().removeAt(index);
 }
 
 void WorkBuffer::emptyLine(int index)
 {
-    if (index < 0 || index >= m_lines.size())
+    if (index < 0 || index >= lineCount())
         return;
-    m_lines[index].clear();
-    m_textValid = false;
+    editLines()[index].clear();
 }

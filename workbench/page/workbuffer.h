@@ -34,7 +34,7 @@ class WorkBuffer
 {
 public:
     void clear();
-    bool isEmpty() const { return m_lines.isEmpty(); }
+    bool isEmpty() const { return text().isEmpty(); }
 
     // Takes text whose lines are separated by CR LF (one CR LF at the very end ends the last line).
     // A lone CR or LF stays inside its line.
@@ -44,9 +44,9 @@ public:
     const QString &text() const;
     qsizetype length() const { return text().size(); }
 
-    int lineCount() const { return int(m_lines.size()); }
-    QString line(int index) const { return m_lines.value(index); }
-    const QStringList &lines() const { return m_lines; }
+    int lineCount() const { return int(lines().size()); }
+    QString line(int index) const { return lines().value(index); }
+    const QStringList &lines() const;
     void setLines(QStringList lines);
 
     static constexpr qsizetype End = std::numeric_limits<qsizetype>::max();
@@ -66,7 +66,11 @@ public:
     void emptyLine(int index);
 
 private:
-    QStringList m_lines;
+    // The text and its lines, each made from the other when first asked for, so that a large page
+    // that is only searched and cut is never split into lines.
+    QStringList &editLines();
+    mutable QStringList m_lines;
     mutable QString m_text;
+    mutable bool m_linesValid = true;
     mutable bool m_textValid = true;
 };

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -212,5 +213,6 @@ void TForm1::SpeedButton28Click()
     lines += closing();
     Form5->AddLine(lines.join(QStringLiteral("\r\n")));
     cursor.setWaitCursor(false);
+    Form5->editor()->moveCursor(QTextCursor::Start); // the report opens at its first line
     Form5->ShowModal();
 }
