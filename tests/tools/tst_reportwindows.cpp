@@ -47,6 +47,11 @@ void TestReportWindows::linesShowLiterally()
 {
     TForm3 w;
     w.Clear();
+    w.AddLine("");
+    w.AddLine("");
+    QCOMPARE(w.Lines(), (QStringList{"", ""}));
+    w.Clear();
+    QCOMPARE(w.Lines(), QStringList());
     w.AddLine("first");
     w.AddLine("");
     w.AddLine("two\r\nlines");

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -129,14 +130,39 @@ void ReportWindow::buildMenus()
     item(help, m_look.aboutItem, &ReportWindow::AboutCommand);
 }
 
-void ReportWindow::Clear() { m_edit->clear(); }
-void ReportWindow::AddLine(const QString &line) { m_edit->appendPlainText(asPlainLines(line)); }
-void ReportWindow::SetText(const QString &text) { m_edit->setPlainText(asPlainLines(text)); }
+void ReportWindow::Clear()
+{
+    m_edit->clear();
+    m_hasLines = false;
+}
+
+void ReportWindow::AddLine(const QString &line)
+{
+    // An empty document already has one empty block: the first line goes into it, so a report
+    // that begins with an empty line keeps it.
+    if (!m_hasLines && m_edit->document()->isEmpty()) {
+        m_edit->setPlainText(asPlainLines(line));
+    } else {
+        QTextCursor cursor(m_edit->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        cursor.insertText(asPlainLines(line));
+    }
+    m_hasLines = true;
+}
+
+void ReportWindow::SetText(const QString &text)
+{
+    m_edit->setPlainText(asPlainLines(text));
+    m_hasLines = !text.isEmpty();
+}
+
 QString ReportWindow::Text() const { return m_edit->toPlainText(); }
+
 QStringList ReportWindow::Lines() const
 {
     const QString t = Text();
-    return t.isEmpty() && m_edit->document()->blockCount() <= 1 ? QStringList() : t.split(QLatin1Char('\n'));
+    return t.isEmpty() && !m_hasLines ? QStringList() : t.split(QLatin1Char('\n'));
 }
 void ReportWindow::setShowModalHookForTests(std::function<void(ReportWindow *)> hook) { g_hook = std::move(hook); }
 

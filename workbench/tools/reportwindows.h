@@ -64,6 +64,7 @@ private:
     Look m_look;
     QPlainTextEdit *m_edit = nullptr;
     class QEventLoop *m_loop = nullptr;
+    bool m_hasLines = false;
 };
 
 // The submission report window: the pre-submission report and the run log.
