@@ -1,0 +1,16 @@
+#include "startup.h"
+#include "dattestform.h"
+#include "messages.h"
+
+#include <QApplication>
+
+int runBuilder(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orlem"));
+    QApplication::setApplicationName(QStringLiteral("Dravo"));
+    setApplicationTitle(QStringLiteral("Dravo1.0"));
+    DatTestForm::TForm1 form;
+    form.show();
+    return app.exec();
+}
