@@ -296,13 +296,8 @@ void TestDefinitions::failedWriteKeepsOldFile()
             raised = true;
         }
     }
-    // The platform's safe writer buffers the data and commits without noticing that the flush
-    // came up short; opening its QSaveFile unbuffered makes the short write visible.
-    QEXPECT_FAIL("", "safe writer commits a short write (platform/safewrite.cpp)", Continue);
     QVERIFY(raised);
-    QEXPECT_FAIL("", "safe writer commits a short write (platform/safewrite.cpp)", Continue);
     QCOMPARE(readBytes(path), old);
-    QEXPECT_FAIL("", "safe writer commits a short write (platform/safewrite.cpp)", Continue);
     QCOMPARE(boxes.texts(), QStringList{"Error writing to " + path});
 
     boxes.clear();
