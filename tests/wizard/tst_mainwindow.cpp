@@ -21,6 +21,19 @@
 namespace {
 const QByteArray kPage = "<html>\r\n<head>\r\n<title>Sample</title>\r\n</head>\r\n<body>x</body>\r\n</html>\r\n";
 
+// A program folder of its own, recorded boxes and a FrontPage with a page open.
+struct Fixture
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    Fixture()
+    {
+        fp.topPageUrl = "http://www.example.com/index.htm";
+        fp.pageText = kPage;
+    }
+};
+
 void resetGlobals()
 {
     ProgramFolder.clear();
@@ -54,13 +67,10 @@ private slots:
 
 void TestMainWindow::creationSequenceFillsTheWindow()
 {
-    TempProgramFolder folder;
-    RecordingMessages boxes;
-    FakeFrontPage fp;
+    Fixture f;
+    auto &[folder, boxes, fp] = f;
     fp.meta = {{"s-cat", "Travel"}, {"s-email", "me@example.com"}, {"sauth", "Jane"}, {"sdesc", "Desc"},
                {"stit", "Title"}, {"skey", "a, b"}};
-    fp.topPageUrl = "http://www.example.com/index.htm";
-    fp.pageText = kPage;
     TForm1 w;
     const SubmissionValueSet &v = w.SubmissionValues;
     QCOMPARE(v['A'], QString("Desc"));
@@ -96,11 +106,8 @@ void TestMainWindow::creationSequenceFillsTheWindow()
 
 void TestMainWindow::proxyOnlyWhenSet()
 {
-    TempProgramFolder folder;
-    RecordingMessages boxes;
-    FakeFrontPage fp;
-    fp.topPageUrl = "http://www.example.com/index.htm";
-    fp.pageText = kPage;
+    Fixture f;
+    auto &[folder, boxes, fp] = f;
     fp.meta.insert("s-proxy", "proxy.example:8080");
     TForm1 w;
     QCOMPARE(w.geturl->ProxyServer, QString("proxy.example:8080"));
@@ -126,12 +133,9 @@ void TestMainWindow::failuresEndTheSequence()
     QFETCH(QString, message);
     QFETCH(bool, valuesRead);
     QFETCH(bool, urlRead);
-    TempProgramFolder folder;
-    RecordingMessages boxes;
-    FakeFrontPage fp;
+    Fixture f;
+    auto &[folder, boxes, fp] = f;
     fp.meta = {{"s-email", "me@example.com"}, {"s-proxy", "proxy:1"}};
-    fp.topPageUrl = "http://www.example.com/index.htm";
-    fp.pageText = kPage;
     if (failure == "unavailable")
         fp.unavailable = true;
     else if (failure == "tips")
@@ -190,11 +194,7 @@ void TestMainWindow::startsOnTheSampleWeb()
 
 void TestMainWindow::stepMenusFollowTheFocus()
 {
-    TempProgramFolder folder;
-    RecordingMessages boxes;
-    FakeFrontPage fp;
-    fp.topPageUrl = "http://www.example.com/index.htm";
-    fp.pageText = kPage;
+    Fixture f;
     TForm1 w;
     w.show();
     w.activateWindow();
@@ -227,11 +227,8 @@ void TestMainWindow::stepMenusFollowTheFocus()
 
 void TestMainWindow::exitEndsWithoutQuestion()
 {
-    TempProgramFolder folder;
-    RecordingMessages boxes;
-    FakeFrontPage fp;
-    fp.topPageUrl = "http://www.example.com/index.htm";
-    fp.pageText = kPage;
+    Fixture f;
+    auto &[folder, boxes, fp] = f;
     TForm1 w;
     w.show();
     w.showStep(w.TabSheet6);
@@ -258,12 +255,9 @@ void TestMainWindow::helpCommands()
 {
     QFETCH(QString, command);
     QFETCH(int, context);
-    TempProgramFolder folder;
-    RecordingMessages boxes;
+    Fixture f;
+    auto &[folder, boxes, fp] = f;
     RecordingHelp help;
-    FakeFrontPage fp;
-    fp.topPageUrl = "http://www.example.com/index.htm";
-    fp.pageText = kPage;
     TForm1 w;
     if (auto *b = w.findChild<QToolButton *>(command))
         b->click();
@@ -276,10 +270,8 @@ void TestMainWindow::helpCommands()
 
 void TestMainWindow::webPageCommands()
 {
-    TempProgramFolder folder;
-    RecordingMessages boxes;
+    Fixture f;
     RecordingShell shell;
-    FakeFrontPage fp;
     TForm1 w;
     w.OrlemOnline1->trigger();
     w.OrderingInformation1->trigger();
@@ -295,11 +287,7 @@ void TestMainWindow::webPageCommands()
 
 void TestMainWindow::startUpCreatesTheThreeWindows()
 {
-    TempProgramFolder folder;
-    RecordingMessages boxes;
-    FakeFrontPage fp;
-    fp.topPageUrl = "http://www.example.com/index.htm";
-    fp.pageText = kPage;
+    Fixture f;
     createWorkbenchWindows();
     QVERIFY(Form1 && Form3 && Form5);
     QVERIFY(!Form3->isVisible() && !Form5->isVisible());
