@@ -67,6 +67,25 @@ void BM_SaveGridTextFile(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+// A list as wide as line 1 may declare, with a width line per column: the list view once took
+// seconds here, relaying its stretched last column out for every width.
+void BM_LoadListTextFileWide(benchmark::State &state)
+{
+    const int columns = int(state.range(0));
+    const QString path = dir->path() + QStringLiteral("/wide%1.txt").arg(columns);
+    GridData data(columns, 2);
+    for (int c = 0; c < columns; ++c) {
+        data.setWidth(c, 20 + c % 300);
+        data.setCell(c, 0, QStringLiteral("c%1").arg(c));
+    }
+    writeGridTextFile(data, path);
+    TAdvListView list;
+    list.setColumnCount(2);
+    for (auto _ : state)
+        LoadListTextFile(&list, path);
+    state.SetComplexityN(columns);
+}
+
 void rows(benchmark::internal::Benchmark *b)
 {
     b->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -77,6 +96,7 @@ BENCHMARK(BM_ReadGridText)->Apply(rows);
 BENCHMARK(BM_LoadGridTextFile)->Apply(rows);
 BENCHMARK(BM_LoadListTextFile)->Apply(rows);
 BENCHMARK(BM_SaveGridTextFile)->Apply(rows);
+BENCHMARK(BM_LoadListTextFileWide)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 int main(int argc, char **argv)
 {

@@ -322,6 +322,20 @@ void TAdvStringGrid::setGridData(const GridData &data)
     setUpdatesEnabled(updates);
 }
 
+void TAdvStringGrid::commitEditor()
+{
+    if (state() != EditingState)
+        return;
+    const QModelIndex index = currentIndex();
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isHidden() && index.isValid() && indexWidget(index) != editor) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return;
+        }
+    }
+}
+
 void TAdvStringGrid::advanceCell()
 {
     int r = currentRow();
@@ -465,9 +479,7 @@ int TAdvListView::selectedRow() const
 
 void TAdvListView::clearColumnCaptions()
 {
-    QTreeWidgetItem *header = headerItem();
-    for (int c = 0; c < columnCount(); ++c)
-        header->setText(c, QString());
+    setHeaderItem(new QTreeWidgetItem(QStringList(columnCount())));
 }
 
 void TAdvListView::setListColumnWidth(int col, int width)
@@ -489,11 +501,13 @@ void TAdvListView::setListData(const GridData &data)
             throw ERangeError(QStringLiteral("Column width %1 of column %2 is out of range").arg(data.width(c)).arg(c));
 
     clear();
-    if (columnCount() < data.colCount())
-        setColumnCount(data.colCount());
-    QTreeWidgetItem *header = headerItem();
-    for (int c = 0; c < data.colCount(); ++c)
-        header->setText(c, QString());
+    // One new header item in place of one change per caption: each change relays the header
+    // out, which made a list of many columns take seconds.
+    const int columns = qMax(columnCount(), data.colCount());
+    QStringList captions(columns);
+    for (int c = data.colCount(); c < columnCount(); ++c)
+        captions[c] = headerItem()->text(c);
+    setHeaderItem(new QTreeWidgetItem(captions));
 
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (m_checkBoxes)
@@ -513,9 +527,14 @@ void TAdvListView::setListData(const GridData &data)
         items.append(it);
     }
     addTopLevelItems(items);
+    // With the last column stretched, every width set relays out all columns; set them all
+    // first and stretch once.
+    const bool stretch = header()->stretchLastSection();
+    header()->setStretchLastSection(false);
     for (int c = 0; c < data.colCount(); ++c)
         if (data.hasWidth(c))
             setListColumnWidth(c, data.width(c));
+    header()->setStretchLastSection(stretch);
 }
 
 void TAdvListView::mousePressEvent(QMouseEvent *event)

@@ -49,6 +49,9 @@ public:
     // Moves the cursor to the next cell (left to right, then the next row); past the last
     // cell a blank row is appended.
     void advanceCell();
+    // Ends an edit in progress, keeping what was typed: toolbar buttons and menu items take
+    // no focus, so without this a command would miss the text of the open editor.
+    void commitEditor();
 
 signals:
     void linkClicked(const QString &url);

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class TAdvStringGrid;
+
+// What the manual submission list builder and the submission list editor share: the set-up
+// of their editable two-column grid and the clean-up of a list before it is written.
+
+// Two columns of 106 and 357 pixels, 5 rows, no header row or column, rows 20 pixels high,
+// multi-line cells, Tab between cells, Enter on to the next cell (a new row after the last),
+// the row and clipboard keys, vertical scroll bar only.
+void setUpListGrid(TAdvStringGrid *grid);
+
+// The text with the characters up to the blank (codes 0 to 32) removed at both ends.
+QString trimBlanks(const QString &text);
+
+// Removes the blank rows between the first and the last row: a row whose columns 0 and 1 are
+// both empty once trimmed. The first and the last row always stay, rows keep their order, and
+// the texts that stay are not trimmed. Returns the number of rows removed.
+int PurgeBlankRows(TAdvStringGrid *grid);
