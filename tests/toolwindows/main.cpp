@@ -4,6 +4,7 @@
 #include <QtTest>
 
 QObject *newProjectSettingsTests();
+QObject *newHistoryViewerTests();
 QObject *newAboutBoxTests();
 
 int main(int argc, char **argv)
@@ -11,7 +12,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     int failures = 0;
-    for (QObject *suite : {newProjectSettingsTests(), newAboutBoxTests()}) {
+    for (QObject *suite : {newProjectSettingsTests(), newHistoryViewerTests(), newAboutBoxTests()}) {
         failures += QTest::qExec(suite, argc, argv);
         delete suite;
     }

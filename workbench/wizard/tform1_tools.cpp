@@ -2,6 +2,7 @@
 #include "tform1.h"
 #include "aboutbo.h"
 #include "projwiz.h"
+#include "subhistory.h"
 
 #include <memory>
 
@@ -27,7 +28,13 @@ void TForm1::SembritWizard1Click() {}
 void TForm1::ManualSubmissionLinks1Click() {}
 void TForm1::SubmissionListEdit1Click() {}
 void TForm1::SearchEngineInterrogator1Click() {}
-void TForm1::Submissions1Click() {}
+
+void TForm1::Submissions1Click()
+{
+    std::unique_ptr<Tsubhist> window(new Tsubhist(this));
+    subhist = window.get();
+    window->ShowModal();
+}
 
 void TForm1::About1Click()
 {

@@ -1,0 +1,178 @@
+#include "fakedialogs.h"
+#include "fakes.h"
+#include "programfolder.h"
+#include "subhistory.h"
+#include "tform1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QString kNoFile = QStringLiteral("Sembrit - Submission History Viewer - No File Loaded");
+const QString kClosed = QStringLiteral("Sembrit History Viewer - No File Loaded");
+// A run's log as the run writes it: Windows-1252, CR LF after each line.
+const QByteArray kLog = "E-Mail: me@example.com\r\n\r\nSet Current file to: Caf\xE9 http://www.example.com/\r\n"
+                        "Status: HTTP/1.1 200 OK\r\n";
+const QString kLogShown = QStringLiteral("E-Mail: me@example.com\n\nSet Current file to: Caf\u00e9 http://www.example.com/\n"
+                                         "Status: HTTP/1.1 200 OK");
+} // namespace
+
+class TestHistoryViewer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { setApplicationTitle("Sembrit"); }
+    void cleanup() { ModalWindow::setShowModalHookForTests({}); }
+
+    void opensAHistoryFile();
+    void cancelAndMissingFileChangeNothing();
+    void closeCurrentFileAndCopy();
+    void tipsAndHelp();
+    void openerStartsEmptyEachTime();
+};
+
+void TestHistoryViewer::opensAHistoryFile()
+{
+    TempProgramFolder folder;
+    folder.write("history/Sub-0101250930.qpx", kLog);
+    folder.write("history/Sub-0102251200.qpx", "Second run\r\n");
+    folder.write("elsewhere/notes.txt", "Not a history file\r\n");
+    RecordingMessages boxes;
+    FakeFileDialogs dialogs;
+    // Typed without its extension, then a second run, then a file of another kind elsewhere.
+    dialogs.typed = {"Sub-0101250930", "Sub-0102251200.qpx", folder.file("elsewhere/notes.txt")};
+    Tsubhist w;
+    QCOMPARE(w.windowTitle(), kNoFile);
+    w.SpeedButton39->click();
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(dialogs.shown.size(), 1);
+    const FileDialogs::Options &o = dialogs.shown[0].options;
+    QCOMPARE(dialogs.shown[0].mode, FileDialogs::Mode::Open);
+    QCOMPARE(o.title, QString());
+    QCOMPARE(o.defaultExtension, QString("qpx"));
+    QCOMPARE(o.filters.size(), 1);
+    QCOMPARE(o.filters[0].first, QString("Sembrit History File"));
+    QCOMPARE(o.filters[0].second, QString("*.qpx"));
+    QCOMPARE(o.initialFolder, folder.path() + "history\\");
+    QCOMPARE(w.Memo12->toPlainText(), kLogShown);
+    QCOMPARE(w.windowTitle(), folder.path() + "history/Sub-0101250930.qpx");
+
+    w.Open1->trigger();
+    QCOMPARE(w.Memo12->toPlainText(), QString("Second run"));
+    QCOMPARE(w.windowTitle(), folder.path() + "history/Sub-0102251200.qpx");
+    w.SpeedButton39Click();
+    QCOMPARE(w.Memo12->toPlainText(), QString("Not a history file"));
+    QCOMPARE(w.windowTitle(), folder.file("elsewhere/notes.txt"));
+    // The viewer only reads.
+    QCOMPARE(folder.read("history/Sub-0101250930.qpx"), kLog);
+}
+
+void TestHistoryViewer::cancelAndMissingFileChangeNothing()
+{
+    TempProgramFolder folder;
+    folder.write("history/Sub-0101250930.qpx", kLog);
+    RecordingMessages boxes;
+    FakeFileDialogs dialogs;
+    dialogs.typed = {"Sub-0101250930.qpx", "", "Sub-9999999999"};
+    Tsubhist w;
+    w.SpeedButton39->click();
+    const QString title = w.windowTitle();
+    w.SpeedButton39->click(); // cancelled
+    QCOMPARE(w.Memo12->toPlainText(), kLogShown);
+    QCOMPARE(w.windowTitle(), title);
+    QVERIFY(boxes.boxes.isEmpty());
+    w.SpeedButton39->click(); // a typed name that does not exist
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::ApplicationError);
+    QVERIFY2(boxes.boxes[0].text.contains("Sub-9999999999.qpx"), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(w.Memo12->toPlainText(), kLogShown);
+    QCOMPARE(w.windowTitle(), title);
+    QCOMPARE(dialogs.shown.size(), 3);
+}
+
+void TestHistoryViewer::closeCurrentFileAndCopy()
+{
+    TempProgramFolder folder;
+    folder.write("history/Sub-0101250930.qpx", kLog);
+    RecordingMessages boxes;
+    FakeFileDialogs dialogs;
+    dialogs.typed = {"Sub-0101250930.qpx"};
+    Tsubhist w;
+    w.SpeedButton1Click(); // with no file loaded
+    QCOMPARE(w.windowTitle(), kClosed);
+    w.SpeedButton39Click();
+    w.Memo12->appendPlainText("typed by the user");
+    w.Copy1->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), kLogShown + "\ntyped by the user");
+    QCOMPARE(w.Memo12->textCursor().selectedText().size(), w.Memo12->toPlainText().size());
+    QCOMPARE(folder.read("history/Sub-0101250930.qpx"), kLog);
+    w.Close1->trigger();
+    QCOMPARE(w.Memo12->toPlainText(), QString());
+    QCOMPARE(w.windowTitle(), kClosed);
+    QVERIFY(QFile::exists(folder.file("history/Sub-0101250930.qpx")));
+}
+
+void TestHistoryViewer::tipsAndHelp()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    RecordingHelp help;
+    {
+        Tsubhist w;
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(w.Memo11->toPlainText().startsWith("Submission History"));
+        QVERIFY(!w.Memo11->isReadOnly());
+        w.SpeedButton38->click();
+        w.UsingtheHistoryViewer1->trigger();
+        QCOMPARE(help.shown.size(), 2);
+        QCOMPARE(help.shown[0].second, 36);
+        QCOMPARE(help.shown[1].second, 36);
+        w.About1->trigger();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Plain);
+        QCOMPARE(boxes.boxes[0].text, QString());
+    }
+    boxes.clear();
+    QVERIFY(QFile::remove(folder.file("tips/history.txt")));
+    Tsubhist w;
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.contains("history.txt"), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(w.Memo11->toPlainText(), QString());
+    QCOMPARE(w.windowTitle(), kNoFile);
+}
+
+void TestHistoryViewer::openerStartsEmptyEachTime()
+{
+    TempProgramFolder folder;
+    folder.write("history/Sub-0101250930.qpx", kLog);
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = "<html><head><title>t</title></head></html>";
+    FakeFileDialogs dialogs;
+    dialogs.typed = {"Sub-0101250930.qpx"};
+    TForm1 main;
+    int shown = 0;
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *m) {
+        auto *w = qobject_cast<Tsubhist *>(m);
+        QVERIFY(w);
+        QCOMPARE(subhist, w);
+        ++shown;
+        QCOMPARE(w->windowTitle(), kNoFile);
+        QCOMPARE(w->Memo12->toPlainText(), QString());
+        w->SpeedButton39Click();
+        w->SpeedButton37Click();
+        QVERIFY(!w->isVisible());
+    });
+    main.Submissions1Click();
+    main.Submissions1Click();
+    QCOMPARE(shown, 2);
+    QCOMPARE(subhist, nullptr);
+}
+
+QObject *newHistoryViewerTests() { return new TestHistoryViewer; }
+#include "tst_historyviewer.moc"
