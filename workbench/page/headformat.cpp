@@ -9,59 +9,80 @@ const QString kHead = QStringLiteral("<HEAD>");
 const QString kHeadEnd = QStringLiteral("</HEAD>");
 
 bool isBlank(QChar c) { return c == u' '; }
+
+// These passes only ever shorten the text: writing into one buffer of the input's size and
+// cutting it at the end avoids a growth check per character.
+class Shrinking
+{
+public:
+    explicit Shrinking(qsizetype size) : m_out(size, Qt::Uninitialized), m_d(m_out.data()) {}
+    void add(QChar c) { m_d[m_n++] = c; }
+    void add(QStringView v)
+    {
+        std::copy(v.begin(), v.end(), m_d + m_n);
+        m_n += v.size();
+    }
+    QString take()
+    {
+        m_out.truncate(m_n);
+        return std::move(m_out);
+    }
+
+private:
+    QString m_out;
+    QChar *m_d;
+    qsizetype m_n = 0;
+};
 } // namespace
 
 QString dropBlanksBefore(const QString &text, QChar c)
 {
-    QString out;
-    out.reserve(text.size());
     const qsizetype n = text.size();
+    Shrinking out(n);
     for (qsizetype i = 0; i < n;) {
         if (!isBlank(text[i])) {
-            out += text[i++];
+            out.add(text[i++]);
             continue;
         }
         qsizetype j = i;
         while (j < n && isBlank(text[j]))
             ++j;
         if (j == n || text[j] != c)
-            out += QStringView(text).sliced(i, j - i);
+            out.add(QStringView(text).sliced(i, j - i));
         i = j;
     }
-    return out;
+    return out.take();
 }
 
 QString dropBlanksAfter(const QString &text, QChar c)
 {
-    QString out;
-    out.reserve(text.size());
     const qsizetype n = text.size();
+    Shrinking out(n);
     for (qsizetype i = 0; i < n;) {
         const QChar ch = text[i++];
-        out += ch;
+        out.add(ch);
         if (ch == c)
             while (i < n && isBlank(text[i]))
                 ++i;
     }
-    return out;
+    return out.take();
 }
 
 QString shrinkBlanksAfter(const QString &text, const QString &tag)
 {
-    QString out;
-    out.reserve(text.size());
     const qsizetype n = text.size(), t = tag.size();
+    Shrinking out(n);
     for (qsizetype i = 0; i < n;) {
         if (i + t < n && isBlank(text[i + t]) && nocase::equal(QStringView(text).sliced(i, t), tag)) {
-            out += QStringView(text).sliced(i, t + 1);
+            out.add(QStringView(text).sliced(i, t + 1));
             i += t + 1;
             while (i < n && isBlank(text[i]))
                 ++i;
             continue;
         }
-        out += text[i++];
+        out.add(text[i++]);
     }
-    return out;
+    return out.take();
 }
 
 HeadFormatter::HeadFormatter(WorkBuffer &buffer, QString pageUrl, PageHost &host)

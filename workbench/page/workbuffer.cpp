@@ -30,8 +30,14 @@ qsizetype indexOf(QStringView text, QStringView needle, qsizetype from, qsizetyp
     if (n == 0)
         return from <= to ? from : -1;
     const QChar first = fold(needle[0]);
+    // The first unit is compared against both of its ASCII cases directly: the scan for it is
+    // where almost all the time goes.
+    const bool ascii = first.unicode() < 0x80;
+    const QChar upper = ascii && first >= u'a' && first <= u'z' ? QChar(char16_t(first.unicode() - 32)) : first;
+    const QChar *d = text.data();
     for (qsizetype i = from; i + n <= to; ++i) {
-        if (fold(text[i]) != first)
+        const QChar c = d[i];
+        if (ascii ? (c != first && c != upper) : fold(c) != first)
             continue;
         qsizetype k = 1;
         while (k < n && equal(text[i + k], needle[k]))
