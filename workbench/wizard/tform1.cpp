@@ -603,7 +603,7 @@ void TForm1::OrderingInformation1Click()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (holdCloseForSubmission()) {
+    if (holdCloseForSubmission() || holdCloseForEngineUpdate()) {
         event->ignore();
         return;
     }

@@ -183,6 +183,16 @@ public:
     void SpeedButton51Click(); // Previous
     void addActiveEngs();
     void RzToolbarButton1Click(); // engine list update
+    // The update server's base URL: our setting "update/host" (a host, or an http or https
+    // URL), the maker's host when it is not set.
+    static QString updateServer();
+    bool engineUpdateRunning() const { return m_engineUpdate != nullptr; }
+    // Closing during an update stops it at a safe point; true while the close has to wait.
+    bool holdCloseForEngineUpdate();
+private:
+    class EngineListUpdate *m_engineUpdate = nullptr;
+    bool m_closeAfterEngineUpdate = false;
+public:
 
     // --- handlers: step 3, submission run (tform1_submission.cpp) ---
     void SpeedButton22Click(); // step 2 Next

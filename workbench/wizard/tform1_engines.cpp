@@ -1,9 +1,14 @@
 // Step 2: engine selection.
 #include "tform1.h"
 #include "advgrid.h"
+#include "engineupdate.h"
 #include "messages.h"
+#include "settings.h"
 #include "widgets.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QTabWidget>
 
 namespace {
@@ -87,4 +92,98 @@ void TForm1::addActiveEngs()
             ActiveEngines.append(enginesavail->caption(row));
 }
 
-void TForm1::RzToolbarButton1Click() {}
+namespace {
+// Step 2 as the engine list update's display.
+class UpdateDisplay : public EngineUpdateDisplay
+{
+public:
+    explicit UpdateDisplay(TForm1 *form) : f(form) {}
+    ~UpdateDisplay() override
+    {
+        setRunning(false);
+        setHourglass(false);
+    }
+
+    void setStatus(const QString &text) override { f->StatusBar1->setPanel(2, text); }
+    void setHourglass(bool on) override
+    {
+        if (on == m_hourglass)
+            return;
+        m_hourglass = on;
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void setRunning(bool running) override
+    {
+        if (running == m_running)
+            return;
+        m_running = running;
+        // Everything that would start another long command (a run, a head read, the analysis,
+        // a tool window) or reload or rewrite the engine list while the update reads it.
+        for (QWidget *w : {static_cast<QWidget *>(f->RzToolbarButton1), static_cast<QWidget *>(f->SpeedButton19),
+                           static_cast<QWidget *>(f->SpeedButton21), static_cast<QWidget *>(f->SpeedButton28),
+                           static_cast<QWidget *>(f->SpeedButton1), static_cast<QWidget *>(f->SpeedButton3),
+                           static_cast<QWidget *>(f->submit), static_cast<QWidget *>(f->vbutton)})
+            w->setEnabled(!running);
+        for (QAction *a : {f->Next2, f->SearchEngineVerification1, f->Submit1, f->Verify1, f->RefreshfromtheFrontPageEditor1,
+                           f->Submis1, f->Submissions1})
+            a->setEnabled(!running);
+        for (QMenu *m : {f->File1, f->Edit1, f->History1}) {
+            m->setEnabled(!running);
+            m->menuAction()->setEnabled(!running);
+        }
+    }
+    void reloadViews(const QString &listFile) override
+    {
+        f->engtxt->clearCells();
+        LoadGridTextFile(f->engtxt, listFile);
+        f->enginesavail->clearItems();
+        LoadListTextFile(f->enginesavail, listFile);
+    }
+    void quit() override { quitAfterEngineUpdate(); }
+
+private:
+    TForm1 *f;
+    bool m_hourglass = false;
+    bool m_running = false;
+};
+} // namespace
+
+QString TForm1::updateServer()
+{
+    const QString base = EngineListUpdate::serverBaseFrom(userSettings()->value(QStringLiteral("update/host")).toString());
+    return base.isEmpty() ? EngineListUpdate::serverBaseFrom(makerHost()) : base;
+}
+
+void TForm1::RzToolbarButton1Click()
+{
+    // One long command at a time.
+    if (engineUpdateRunning() || submissionRunning() || pageCommandRunning())
+        return;
+    UpdateDisplay display(this);
+    EngineListUpdate update(*geturl, display);
+    struct Running
+    {
+        TForm1 *f;
+        ~Running() { f->m_engineUpdate = nullptr; }
+    } running{this};
+    m_engineUpdate = &update;
+    update.run(ProgramFolder, updateServer());
+    m_engineUpdate = nullptr;
+    if (m_closeAfterEngineUpdate) {
+        m_closeAfterEngineUpdate = false;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+bool TForm1::holdCloseForEngineUpdate()
+{
+    if (!m_engineUpdate)
+        return false;
+    // The update stops at its next safe point; the window closes once it has returned.
+    m_closeAfterEngineUpdate = true;
+    m_engineUpdate->stop();
+    return true;
+}
