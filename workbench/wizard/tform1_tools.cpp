@@ -1,7 +1,9 @@
 // Openers of the tool windows.
 #include "tform1.h"
 #include "aboutbo.h"
+#include "interrogator.h"
 #include "projwiz.h"
+#include "rpathanal.h"
 #include "subhistory.h"
 
 #include <memory>
@@ -23,11 +25,24 @@ void TForm1::Submis1Click()
     SubmissionValues['C'] = meta("skey");
 }
 
-void TForm1::RobotPathAnalysis1Click() {}
+void TForm1::RobotPathAnalysis1Click()
+{
+    std::unique_ptr<TForm4> window(new TForm4(this));
+    // The web's proxy setting decides every fetch of the window, an empty one too; when it
+    // cannot be read the window is not shown.
+    window->ReadWebProxy();
+    Form4 = window.get();
+    window->ShowModal();
+}
 void TForm1::SembritWizard1Click() {}
 void TForm1::ManualSubmissionLinks1Click() {}
 void TForm1::SubmissionListEdit1Click() {}
-void TForm1::SearchEngineInterrogator1Click() {}
+void TForm1::SearchEngineInterrogator1Click()
+{
+    std::unique_ptr<TForm7> window(new TForm7(InterrogatedURL, this));
+    Form7 = window.get();
+    window->ShowModal();
+}
 
 void TForm1::Submissions1Click()
 {

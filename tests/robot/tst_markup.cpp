@@ -1,0 +1,167 @@
+#include "markup.h"
+
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+
+// The tags a scanner reports, as "name(attr=value,...)" joined with " | ".
+struct Collector
+{
+    MarkupScanner scanner;
+    QStringList tags;
+    Collector()
+    {
+        scanner.OnBeginElement = [this](const MarkupTag &tag) {
+            QStringList attributes;
+            for (const MarkupAttribute &a : tag.attributes)
+                attributes << a.name + '=' + a.value;
+            tags << tag.name + '(' + attributes.join(',') + ')';
+        };
+    }
+    QString result() const { return tags.join(" | "); }
+};
+
+QString scanWhole(const QByteArray &input)
+{
+    Collector c;
+    c.scanner.feed(input);
+    return c.result();
+}
+
+} // namespace
+
+class TestMarkup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startTags_data();
+    void startTags();
+    void resetDropsPartialInput();
+    void hugeTagIsDroppedWithBoundedMemory_data();
+    void hugeTagIsDroppedWithBoundedMemory();
+    void handlerErrorLeavesTheScannerUsable();
+};
+
+void TestMarkup::startTags_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("quoted values, case as written") << QByteArray("<a href=\"x.html\"><A HREF='y'>") << "a(href=x.html) | A(HREF=y)";
+    QTest::newRow("text around tags") << QByteArray("<html><body>hello <b>world</b></body></html>") << "html() | body() | b()";
+    QTest::newRow("duplicates kept in order") << QByteArray("<a href=1 href=\"2\" HREF='3' Href>") << "a(href=1,href=2,HREF=3,Href=)";
+    QTest::newRow("attribute without value") << QByteArray("<input checked name=q>") << "input(checked=,name=q)";
+    QTest::newRow("entities stay") << QByteArray("<a href=\"p.asp?a=1&amp;b=2\" title=&lt;>") << "a(href=p.asp?a=1&amp;b=2,title=&lt;)";
+    QTest::newRow("> inside quotes") << QByteArray("<a title=\"a>b\" alt='c>d' href=x>") << "a(title=a>b,alt=c>d,href=x)";
+    QTest::newRow("quote inside other quotes") << QByteArray("<a title=\"it's\" alt='say \"hi\"'>") << "a(title=it's,alt=say \"hi\")";
+    QTest::newRow("line breaks and blanks in a tag") << QByteArray("<a\r\nhref\n=\t\"x\"\n>") << "a(href=x)";
+    QTest::newRow("attributes without blank between") << QByteArray("<a href=\"x\"title=\"t\">") << "a(href=x,title=t)";
+    QTest::newRow("slash in unquoted value") << QByteArray("<a href=/dir/>") << "a(href=/dir/)";
+    QTest::newRow("self-closing not reported") << QByteArray("<a href=\"x\"/><br/><img src=y /><p/ >") << "p()";
+    QTest::newRow("stray slash between attributes") << QByteArray("<a / href=x>") << "a(href=x)";
+    QTest::newRow("comments") << QByteArray("<!-- <a href=x> --><a href=y><!--><a href=z><!---><i><!----><u>")
+                              << "a(href=y) | a(href=z) | i() | u()";
+    QTest::newRow("dashes inside a comment") << QByteArray("<!-- a -- b --- ><a href=no> --><p>") << "p()";
+    QTest::newRow("unterminated comment") << QByteArray("<b><!-- <a href=x>") << "b()";
+    QTest::newRow("declarations, instructions, end tags")
+        << QByteArray("<!DOCTYPE html><?xml version=\"1.0\"?></a><p class=c></ p><![CDATA[x]]><i>") << "p(class=c) | i()";
+    QTest::newRow("stray <") << QByteArray("a < b <<a href=x> 1<2 <>") << "a(href=x)";
+    QTest::newRow("unterminated tag at the end") << QByteArray("<a href=x><a href=\"y") << "a(href=x)";
+    QTest::newRow("unterminated quote swallows the rest") << QByteArray("<a href=\"y><b>\"><i>") << "a(href=y><b>) | i()";
+    QTest::newRow("UTF-8 value") << QByteArray("<a title=\"caf\xc3\xa9\">") << QString::fromUtf8("a(title=caf\xc3\xa9)");
+    QTest::newRow("Windows-1252 value") << QByteArray("<a title=\"caf\xe9 \x93q\x94\">")
+                                         << QString::fromUtf8("a(title=caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d)");
+    QTest::newRow("empty input") << QByteArray() << QString();
+}
+
+// Every row gives the same tags whole, split in two at every position, and byte by byte.
+void TestMarkup::startTags()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, expected);
+    QCOMPARE(scanWhole(input), expected);
+    for (int split = 0; split <= input.size(); ++split) {
+        Collector c;
+        c.scanner.feed(QByteArrayView(input).first(split));
+        c.scanner.feed(QByteArrayView(input).sliced(split));
+        if (c.result() != expected)
+            QFAIL(qPrintable(QStringLiteral("split at %1 gave \"%2\"").arg(split).arg(c.result())));
+    }
+    Collector bytes;
+    for (char ch : input)
+        bytes.scanner.feed(QByteArrayView(&ch, 1));
+    QCOMPARE(bytes.result(), expected);
+}
+
+void TestMarkup::resetDropsPartialInput()
+{
+    Collector c;
+    c.scanner.feed("<a href=\"half");
+    c.scanner.reset();
+    c.scanner.feed("<b id=1>");
+    c.scanner.feed("<!-- open comment ");
+    c.scanner.reset();
+    c.scanner.feed("<i>");
+    c.scanner.feed("<u");
+    c.scanner.reset();
+    c.scanner.feed(">text<s>");
+    QCOMPARE(c.result(), QString("b(id=1) | i() | s()"));
+    QCOMPARE(c.scanner.pendingBytes(), 0);
+}
+
+void TestMarkup::hugeTagIsDroppedWithBoundedMemory_data()
+{
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QByteArray>("close");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<bool>("reported");
+    const qsizetype limit = MarkupScanner::MaxTagBytes;
+    QTest::newRow("quoted, over the limit") << QByteArray("<a href=\"") << QByteArray("\">") << limit + 10 << false;
+    QTest::newRow("unquoted, over the limit") << QByteArray("<a href=") << QByteArray(">") << limit + 10 << false;
+    QTest::newRow("long name, over the limit") << QByteArray("<a") << QByteArray(" href=x>") << limit + 10 << false;
+    QTest::newRow("quoted, under the limit") << QByteArray("<a href=\"") << QByteArray("\">") << limit - 100 << true;
+    QTest::newRow("comment, any length") << QByteArray("<!--") << QByteArray("-->") << 3 * limit << false;
+}
+
+void TestMarkup::hugeTagIsDroppedWithBoundedMemory()
+{
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, close);
+    QFETCH(qsizetype, length);
+    QFETCH(bool, reported);
+    Collector c;
+    qsizetype held = 0;
+    c.scanner.feed("<p>");
+    c.scanner.feed(open);
+    const QByteArray piece(64 * 1024, 'x');
+    for (qsizetype sent = 0; sent < length; sent += piece.size()) {
+        c.scanner.feed(QByteArrayView(piece).first(qMin(piece.size(), length - sent)));
+        held = qMax(held, c.scanner.pendingBytes());
+    }
+    c.scanner.feed(close);
+    c.scanner.feed("<b>");
+    QVERIFY2(held <= MarkupScanner::MaxTagBytes, qPrintable(QString::number(held)));
+    QCOMPARE(c.tags.size(), reported ? 3 : 2);
+    QCOMPARE(c.tags.first(), QString("p()"));
+    QCOMPARE(c.tags.last(), QString("b()"));
+    if (reported)
+        QCOMPARE(c.tags[1].size(), qsizetype(QString("a(href=)").size() + length));
+}
+
+void TestMarkup::handlerErrorLeavesTheScannerUsable()
+{
+    Collector c;
+    auto record = c.scanner.OnBeginElement;
+    c.scanner.OnBeginElement = [&](const MarkupTag &tag) {
+        record(tag);
+        if (tag.name == "stop")
+            throw std::runtime_error("handler failed");
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, c.scanner.feed("<a><stop><lost>"));
+    c.scanner.feed("<b>");
+    QCOMPARE(c.result(), QString("a() | stop() | b()"));
+}
+
+QObject *newMarkupTests() { return new TestMarkup; }
+
+#include "tst_markup.moc"

@@ -1,0 +1,603 @@
+#include "fakes.h"
+#include "guarded.h"
+#include "httpserver.h"
+#include "programfolder.h"
+#include "projwiz.h"
+#include "robotlinks.h"
+#include "rpathanal.h"
+#include "settings.h"
+#include "tform1.h"
+#include "tickhttp.h"
+#include "widgets.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QStringList captions(const QTreeWidgetItem *node)
+{
+    QStringList out;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        out << node->child(i)->text(0);
+    return out;
+}
+
+QString urlOf(const QTreeWidgetItem *node) { return node->data(0, TForm4::UrlRole).toString(); }
+
+bool hasPlaceholderOnly(const QTreeWidgetItem *node)
+{
+    return node->childCount() == 1 && TForm4::isPlaceholder(node->child(0)) && node->child(0)->text(0) == "...";
+}
+
+QList<RecordingMessages::Box> errorBoxes(const RecordingMessages &boxes)
+{
+    QList<RecordingMessages::Box> out;
+    for (const auto &b : boxes.boxes)
+        if (b.kind == Messages::Kind::ApplicationError)
+            out << b;
+    return out;
+}
+
+// Runs action once, from the event loop that a fetch spins, as soon as condition holds.
+void whenever(QObject *owner, std::function<bool()> condition, std::function<void()> action)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, condition, action] {
+        if (!condition())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
+
+void run(TForm4 &w, const QString &url)
+{
+    w.tURL->setText(url);
+    guarded([&] { w.SpeedButton4Click(); });
+}
+
+// A page whose first link arrives at once and whose second would come only after a long wait.
+ScriptedResponse slowPage()
+{
+    ScriptedResponse r;
+    r.chunks = {"<a href=\"one.html\">one</a>", "<a href=\"two.html\">two</a>"};
+    r.chunkDelayMs = 5000;
+    return r;
+}
+
+} // namespace
+
+class TestRobot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void resolveLinks_data();
+    void resolveLinks();
+    void linksOfTag_data();
+    void linksOfTag();
+
+    void runBuildsTreeFromLinks();
+    void expansionFetchesOnceAgainstItsOwnPage();
+    void linkCaptionedLikeThePlaceholderIsNoPlaceholder();
+    void urlBoxChecksAndRepeatedRuns();
+    void errorStatusKeepsLinksThenReports();
+    void oversizedPageEndsWithError();
+    void stopAbandonsTheFetch();
+    void oneFetchAtATime();
+    void deletingThePageBeingFetchedStopsIt();
+    void closingDuringAFetchStopsIt();
+    void userAnswersChallengeOnly_data();
+    void userAnswersChallengeOnly();
+    void openerTakesProxyFromTheWeb();
+    void openerFailsWhenProxyCannotBeRead();
+    void layoutHelpAndAbout();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_settingsDir;
+    RecordingMessages *m_boxes = nullptr;
+};
+
+void TestRobot::init()
+{
+    setApplicationTitle("Sembrit");
+    m_settingsDir = std::make_unique<QTemporaryDir>();
+    setMachineSettingsFileForTests(m_settingsDir->filePath("machine.ini"));
+}
+
+void TestRobot::cleanup()
+{
+    ModalWindow::setShowModalHookForTests({});
+    setMachineSettingsFileForTests({});
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestRobot::resolveLinks_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("relative") << "http://h/dir/index.html" << "page2.html" << "http://h/dir/page2.html";
+    QTest::newRow("fragment") << "http://h/dir/index.htm" << "#top" << "http://h/dir/index.htm#top";
+    QTest::newRow("base without slash") << "http://h/dir" << "page2.html" << "http://h/page2.html";
+    QTest::newRow("base with slash") << "http://h/dir/" << "page2.html" << "http://h/dir/page2.html";
+    QTest::newRow("root-relative keeps the port") << "http://h:8080/dir/index.html" << "/a/b.html" << "http://h:8080/a/b.html";
+    QTest::newRow("dot segments") << "http://h/dir/INDEX.HTML" << "../up.html" << "http://h/up.html";
+    QTest::newRow("query of the base dropped") << "http://h/page.html?x=1" << "next.html" << "http://h/next.html";
+    QTest::newRow("query of the value kept") << "http://h/dir/" << "page.asp?a=1&amp;b=2" << "http://h/dir/page.asp?a=1&amp;b=2";
+    QTest::newRow("absolute, any case") << "http://h/" << "HTTP://other/x.html" << "http://other/x.html";
+    QTest::newRow("https") << "http://h/dir/" << "https://h/x" << "https://h/x";
+    QTest::newRow("scheme-relative") << "https://h/dir/" << "//other/x" << "https://other/x";
+    QTest::newRow("empty value is the page") << "http://h/dir" << "" << "http://h/dir";
+    QTest::newRow("blanks around") << "http://h/dir/" << " \n page2.html " << "http://h/dir/page2.html";
+    QTest::newRow("javascript") << "http://h/" << "javascript:go()" << "";
+    QTest::newRow("news") << "http://h/" << "news:comp.lang" << "";
+    QTest::newRow("file") << "http://h/" << "file:///etc/passwd" << "";
+    QTest::newRow("custom scheme") << "http://h/" << "app://run" << "";
+    QTest::newRow("http without host") << "http://h/" << "http:///x" << "";
+    QTest::newRow("base not absolute") << "index.html" << "page2.html" << "";
+}
+
+void TestRobot::resolveLinks()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QCOMPARE(resolveRobotLink(page, value), expected);
+}
+
+void TestRobot::linksOfTag_data()
+{
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QStringList>("links");
+    QTest::newRow("a href") << QByteArray("<a href=x.html>") << QStringList{"x.html -> http://h/d/x.html"};
+    QTest::newRow("names in any case, two hrefs")
+        << QByteArray("<A Href=x HREF=y>") << QStringList{"x -> http://h/d/x", "y -> http://h/d/y"};
+    QTest::newRow("a without href") << QByteArray("<a name=top>") << QStringList{};
+    QTest::newRow("other element") << QByteArray("<link href=x.css>") << QStringList{};
+    QTest::newRow("mailto ends the tag") << QByteArray("<a href=\"MailTo:me@h\" href=y>") << QStringList{"MailTo:me@h -> "};
+    QTest::newRow("ftp ends the tag") << QByteArray("<a href=FTP://f/x href=y>") << QStringList{"FTP://f/x -> "};
+    QTest::newRow("other schemes shown, not fetched, tag goes on")
+        << QByteArray("<a href=javascript:x() href=y>") << QStringList{"javascript:x() -> ", "y -> http://h/d/y"};
+    QTest::newRow("entity kept") << QByteArray("<a href=\"p?a=1&amp;b=2\">") << QStringList{"p?a=1&amp;b=2 -> http://h/d/p?a=1&amp;b=2"};
+}
+
+void TestRobot::linksOfTag()
+{
+    QFETCH(QByteArray, tag);
+    QFETCH(QStringList, links);
+    QStringList found;
+    MarkupScanner scanner;
+    scanner.OnBeginElement = [&](const MarkupTag &t) {
+        for (const RobotLink &l : robotLinksOfTag(t, "http://h/d/"))
+            found << l.caption + " -> " + l.url;
+    };
+    scanner.feed(tag);
+    QCOMPARE(found, links);
+}
+
+void TestRobot::runBuildsTreeFromLinks()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    ScriptedResponse page;
+    // Tags split across pieces of the body on purpose.
+    page.chunks = {"<html><body><a href=\"page2.html\">Two</a> <a hr",
+                   "ef='/top.html'>Top</a><A HREF=\"mailto:me@example.com\">m</A><a href=\"ftp://f/x\">f</a>",
+                   "<a href=\"javascript:go()\">j</a><a href=\"https://secure.example/x\">s</a><a href=\"#frag\">",
+                   "<a href=\"sub/\"/><a name=x><!-- <a href=hidden.html> --></body></html>"};
+    server.script("/site/dir/index.html", page);
+    const QString start = server.url("/site/dir/index.html");
+
+    TForm4 w;
+    run(w, start);
+
+    QCOMPARE(boxes.boxes.size(), 0);
+    QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    QCOMPARE(root->text(0), start);
+    QCOMPARE(urlOf(root), start);
+    QCOMPARE(w.TreeView1->currentItem(), root);
+    QCOMPARE(captions(root), (QStringList{"page2.html", "/top.html", "mailto:me@example.com", "ftp://f/x", "javascript:go()",
+                                          "https://secure.example/x", "#frag"}));
+    const QStringList urls{server.url("/site/dir/page2.html"), server.url("/top.html"), "", "", "",
+                           "https://secure.example/x", start + "#frag"};
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem *child = root->child(i);
+        QCOMPARE(urlOf(child), urls[i]);
+        // Only http and https links can be expanded into a fetch.
+        QCOMPARE(hasPlaceholderOnly(child), !urls[i].isEmpty());
+        if (urls[i].isEmpty())
+            QCOMPARE(child->childCount(), 0);
+    }
+
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests[0].header("User-Agent"), QByteArray("Orlem Sembrit / Robot Path Analysis 1.0"));
+    QVERIFY(!server.requests[0].hasHeader("Authorization"));
+    QCOMPARE(w.StatusBar1->panel(0), QString("Transfer ended"));
+    QVERIFY(!w.fetching());
+    QVERIFY(!w.ickHTTP1->busy());
+    QVERIFY(w.SpeedButton4->isEnabled());
+    QVERIFY(w.RuntheAnalysis1->isEnabled());
+
+    // Expanding a leaf fetches nothing.
+    root->child(2)->setExpanded(true);
+    QTest::qWait(20);
+    QCOMPARE(server.requests.size(), 1);
+}
+
+void TestRobot::expansionFetchesOnceAgainstItsOwnPage()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/dir/index.html", ScriptedResponse::ok("<a href=\"sub/page2.html\">2</a><a href=other.html>o</a>"));
+    server.script("/dir/sub/page2.html", ScriptedResponse::ok("<a href=\"../back.html\"></a><a href=\"deeper.html\"></a>"));
+    TForm4 w;
+    run(w, server.url("/dir/index.html"));
+    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    QTreeWidgetItem *sub = root->child(0);
+    QVERIFY(hasPlaceholderOnly(sub));
+
+    // Through the view's own signal, as a click on the expander would do it.
+    sub->setExpanded(true);
+    QTRY_COMPARE(server.requests.size(), 2);
+    QTRY_VERIFY(!w.fetching());
+    QCOMPARE(server.requests[1].target, QByteArray("/dir/sub/page2.html"));
+    QCOMPARE(w.TreeView1->currentItem(), sub);
+    QCOMPARE(captions(sub), (QStringList{"../back.html", "deeper.html"}));
+    QCOMPARE(urlOf(sub->child(0)), server.url("/dir/back.html"));
+    QCOMPARE(urlOf(sub->child(1)), server.url("/dir/sub/deeper.html"));
+    QVERIFY(sub->isExpanded());
+    // The rest of the tree is as it was.
+    QCOMPARE(captions(root), (QStringList{"sub/page2.html", "other.html"}));
+    QVERIFY(hasPlaceholderOnly(root->child(1)));
+
+    // A page is fetched once: collapsing and expanding again only shows it.
+    sub->setExpanded(false);
+    sub->setExpanded(true);
+    QTest::qWait(30);
+    QCOMPARE(server.requests.size(), 2);
+    QCOMPARE(sub->childCount(), 2);
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestRobot::linkCaptionedLikeThePlaceholderIsNoPlaceholder()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/dots.html", ScriptedResponse::ok("<a href=\"...\">dots</a>"));
+    TForm4 w;
+    run(w, server.url("/dots.html"));
+    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    QCOMPARE(captions(root), QStringList{"..."});
+    QVERIFY(!TForm4::isPlaceholder(root->child(0)));
+    w.TreeView1Expanding(root);
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(captions(root), QStringList{"..."});
+    QVERIFY(hasPlaceholderOnly(root->child(0)));
+}
+
+void TestRobot::urlBoxChecksAndRepeatedRuns()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/a.html", ScriptedResponse::ok("<a href=b.html>"));
+    TForm4 w;
+    const QString message = "You must type in a BASE URL to start the analysis";
+    run(w, "");
+    run(w, "\thttp://x/");
+    QCOMPARE(boxes.texts(), (QStringList{message, message}));
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Plain);
+    QCOMPARE(w.TreeView1->topLevelItemCount(), 0);
+
+    // Blanks pass the check and then fail as a URL; the start node stays.
+    boxes.clear();
+    run(w, "   ");
+    QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
+    QCOMPARE(errorBoxes(boxes).size(), 1);
+    QCOMPARE(w.TreeView1->topLevelItem(0)->childCount(), 0);
+
+    // Each run adds its own start node; earlier trees stay as they were.
+    boxes.clear();
+    run(w, server.url("/a.html"));
+    run(w, server.url("/a.html"));
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(w.TreeView1->topLevelItemCount(), 3);
+    QCOMPARE(captions(w.TreeView1->topLevelItem(1)), QStringList{"b.html"});
+    QCOMPARE(captions(w.TreeView1->topLevelItem(2)), QStringList{"b.html"});
+    QCOMPARE(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(2));
+
+    // Enter in the URL box runs too.
+    w.tURL->setText(server.url("/a.html"));
+    QTest::keyClick(w.tURL, Qt::Key_Return);
+    QCOMPARE(w.TreeView1->topLevelItemCount(), 4);
+    QCOMPARE(server.requests.size(), 3);
+}
+
+void TestRobot::errorStatusKeepsLinksThenReports()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/gone.html", ScriptedResponse::status("HTTP/1.1 404 Not Found", "<a href=home.html>home</a>"));
+    TForm4 w;
+    run(w, server.url("/gone.html"));
+    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"home.html"});
+    const auto errors = errorBoxes(boxes);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].text.contains("404"), qPrintable(errors[0].text));
+    QVERIFY(!w.fetching());
+    QVERIFY(w.SpeedButton4->isEnabled());
+
+    // A node whose fetch failed has lost its placeholder; a run fetches again.
+    boxes.clear();
+    server.script("/home.html", ScriptedResponse::status("HTTP/1.1 500 Internal Server Error"));
+    QTreeWidgetItem *home = w.TreeView1->topLevelItem(0)->child(0);
+    guarded([&] { w.TreeView1Expanding(home); });
+    QCOMPARE(errorBoxes(boxes).size(), 1);
+    QCOMPARE(server.requests.size(), 2);
+    QCOMPARE(home->childCount(), 0);
+    guarded([&] { w.TreeView1Expanding(home); });
+    QCOMPARE(server.requests.size(), 2);
+    run(w, server.url("/gone.html"));
+    QCOMPARE(server.requests.size(), 3);
+}
+
+void TestRobot::oversizedPageEndsWithError()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    ScriptedResponse big;
+    big.chunks = {"<a href=x.html>", QByteArray(TForm4::PageCap, ' '), "<a href=y.html>"};
+    big.chunkDelayMs = 30; // the first link arrives on its own, before the body grows too large
+    server.script("/big.html", big);
+    TForm4 w;
+    run(w, server.url("/big.html"));
+    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"x.html"});
+    const auto errors = errorBoxes(boxes);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].text.contains("larger than"), qPrintable(errors[0].text));
+}
+
+void TestRobot::stopAbandonsTheFetch()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/slow.html", slowPage());
+    TForm4 w;
+    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() == 1; },
+             [&] {
+                 QVERIFY(w.fetching());
+                 QVERIFY(!w.SpeedButton4->isEnabled());
+                 QVERIFY(!w.RuntheAnalysis1->isEnabled());
+                 w.CancelTheCurrentOperation1->trigger();
+             });
+    run(w, server.url("/slow.html"));
+    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"one.html"});
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(!w.fetching());
+    QVERIFY(w.ickHTTP1->wasAbandoned());
+    QVERIFY(w.SpeedButton4->isEnabled());
+}
+
+void TestRobot::oneFetchAtATime()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/slow.html", slowPage());
+    TForm4 w;
+    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() == 1; },
+             [&] {
+                 QTreeWidgetItem *one = w.TreeView1->topLevelItem(0)->child(0);
+                 guarded([&] { w.SpeedButton4Click(); });       // Run
+                 guarded([&] { w.tURLKeyDown(Qt::Key_Return); }); // Enter
+                 guarded([&] { w.TreeView1Expanding(one); });   // expanding a page not yet fetched
+                 // Refused before anything changed; the running fetch goes on.
+                 QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
+                 QVERIFY(hasPlaceholderOnly(one));
+                 QVERIFY(w.fetching());
+                 w.SpeedButton2Click();
+             });
+    run(w, server.url("/slow.html"));
+    const auto errors = errorBoxes(boxes);
+    QCOMPARE(errors.size(), 3);
+    for (const auto &e : errors)
+        QCOMPARE(e.text, QString("The HTTP client is busy with another request."));
+    QCOMPARE(server.requests.size(), 1);
+    QTreeWidgetItem *one = w.TreeView1->topLevelItem(0)->child(0);
+    QVERIFY(hasPlaceholderOnly(one));
+    QVERIFY(!one->isExpanded());
+}
+
+void TestRobot::deletingThePageBeingFetchedStopsIt()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/a.html", ScriptedResponse::ok("<a href=x.html>"));
+    server.script("/slow.html", slowPage());
+    TForm4 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, server.url("/a.html"));
+    QTreeWidgetItem *other = w.TreeView1->topLevelItem(0);
+
+    auto pressAt = [&](QTreeWidgetItem *node, Qt::MouseButton button = Qt::RightButton) {
+        return w.TreeView1MouseDown(button, w.TreeView1->visualItemRect(node).center());
+    };
+    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 2 && w.TreeView1->topLevelItem(1)->childCount() == 1; },
+             [&] {
+                 QTreeWidgetItem *arriving = w.TreeView1->topLevelItem(1);
+                 // Another tree goes at once and the fetch goes on, as it does for a link of the
+                 // page that is arriving; deleting that page itself ends the fetch.
+                 QVERIFY(pressAt(other));
+                 QVERIFY(w.fetching());
+                 QCOMPARE(w.TreeView1->topLevelItem(0), arriving);
+                 QVERIFY(!pressAt(arriving, Qt::LeftButton));
+                 arriving->setExpanded(true);
+                 QVERIFY(pressAt(arriving->child(0)));
+                 QVERIFY(w.fetching());
+                 QVERIFY(pressAt(arriving));
+             });
+    run(w, server.url("/slow.html"));
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(!w.fetching());
+    QVERIFY(w.ickHTTP1->wasAbandoned());
+    QCOMPARE(w.TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(server.requests.size(), 2);
+    // A press where there is no node does nothing.
+    run(w, server.url("/a.html"));
+    QVERIFY(!w.TreeView1MouseDown(Qt::RightButton, QPoint(5, w.TreeView1->viewport()->height() - 2)));
+    QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
+}
+
+void TestRobot::closingDuringAFetchStopsIt()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/slow.html", slowPage());
+    TForm4 w;
+    w.show();
+    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() == 1; },
+             [&] { w.SpeedButton3Click(); });
+    run(w, server.url("/slow.html"));
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.fetching());
+    QVERIFY(w.ickHTTP1->wasAbandoned());
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"one.html"});
+}
+
+void TestRobot::userAnswersChallengeOnly_data()
+{
+    QTest::addColumn<QString>("puser");
+    QTest::newRow("puser set") << "robot";
+    QTest::newRow("puser missing") << "";
+}
+
+void TestRobot::userAnswersChallengeOnly()
+{
+    QFETCH(QString, puser);
+    if (!puser.isEmpty()) {
+        QSettings ini(m_settingsDir->filePath("machine.ini"), QSettings::IniFormat);
+        ini.setValue("puser", puser);
+    }
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    ScriptedResponse secret = ScriptedResponse::ok("<a href=inside.html>");
+    secret.requireAuthorization = "Basic " + QByteArray("robot:").toBase64();
+    server.script("/secret.html", secret);
+    TForm4 w;
+    QCOMPARE(w.ickHTTP1->User, puser);
+    run(w, server.url("/secret.html"));
+    QVERIFY(!server.requests[0].hasHeader("Authorization"));
+    if (puser.isEmpty()) {
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(errorBoxes(boxes).size(), 1);
+        QVERIFY(errorBoxes(boxes)[0].text.contains("401"));
+    } else {
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(server.requests[1].header("Authorization"), secret.requireAuthorization);
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"inside.html"});
+    }
+}
+
+void TestRobot::openerTakesProxyFromTheWeb()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    ScriptedHttpServer proxy;
+    proxy.script("http://robot.invalid/start.html", ScriptedResponse::ok("<a href=\"next.html\">"));
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = "<html><head><title>t</title></head></html>";
+    fp.meta = {{"s-proxy", QString("127.0.0.1:%1").arg(proxy.port())}};
+    TForm1 main;
+    fp.calls.clear();
+    boxes.clear();
+    bool shown = false;
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *m) {
+        auto *w = qobject_cast<TForm4 *>(m);
+        QVERIFY(w);
+        QCOMPARE(Form4, w);
+        shown = true;
+        QCOMPARE(w->ickHTTP1->ProxyServer, fp.meta["s-proxy"]);
+        QCOMPARE(w->ickHTTP1->ProxyBypass, QString("80"));
+        run(*w, "http://robot.invalid/start.html");
+        QCOMPARE(captions(w->TreeView1->topLevelItem(0)), QStringList{"next.html"});
+        QCOMPARE(urlOf(w->TreeView1->topLevelItem(0)->child(0)), QString("http://robot.invalid/next.html"));
+    });
+    QVERIFY(guarded([&] { main.RobotPathAnalysis1Click(); }));
+    QVERIFY(shown);
+    QCOMPARE(Form4, nullptr);
+    QCOMPARE(fp.calls, QStringList{"vtiGetWebMetaInfo(s-proxy)"});
+    QCOMPARE(proxy.requests.size(), 1);
+    QCOMPARE(proxy.requests[0].target, QByteArray("http://robot.invalid/start.html"));
+    QVERIFY(boxes.boxes.isEmpty());
+
+    // An empty setting means no proxy at all: the window fetches directly.
+    fp.meta["s-proxy"] = "";
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *m) {
+        auto *w = qobject_cast<TForm4 *>(m);
+        QCOMPARE(w->ickHTTP1->ProxyServer, QString());
+        run(*w, proxy.url("/direct.html"));
+    });
+    QVERIFY(guarded([&] { main.RobotPathAnalysis1Click(); }));
+    QCOMPARE(proxy.requests.size(), 2);
+    QCOMPARE(proxy.requests[1].target, QByteArray("/direct.html"));
+}
+
+void TestRobot::openerFailsWhenProxyCannotBeRead()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    FakeFrontPage fp;
+    fp.topPageUrl = "http://www.example.com/index.htm";
+    fp.pageText = "<html><head><title>t</title></head></html>";
+    TForm1 main;
+    boxes.clear();
+    fp.failingMethods = {"vtiGetWebMetaInfo"};
+    bool shown = false;
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *) { shown = true; });
+    QVERIFY(!guarded([&] { main.RobotPathAnalysis1Click(); }));
+    QVERIFY(!shown);
+    QCOMPARE(Form4, nullptr);
+    QCOMPARE(boxes.texts(), QStringList{FakeFrontPage::failureText("vtiGetWebMetaInfo") + "."});
+}
+
+void TestRobot::layoutHelpAndAbout()
+{
+    RecordingMessages boxes;
+    RecordingHelp help;
+    TForm4 w;
+    QCOMPARE(w.windowTitle(), QString("Sembrit [Spider Path Analysis]"));
+    QCOMPARE(w.StatusBar1->panelCount(), 1);
+    QCOMPARE(w.SpeedButton4->text(), QString("Run the Analysis"));
+    QCOMPARE(w.SpeedButton2->toolTip(), QString("Stop the current operation"));
+    QCOMPARE(w.TreeView1->indentation(), 25);
+    QCOMPARE(w.tURL->toolTip(), QString("URL to start analysis at "));
+    w.SpeedButton1->click();
+    w.UsingtheRobotPathAnalysis1->trigger();
+    QCOMPARE(help.shown.size(), 2);
+    QCOMPARE(help.shown[0].second, 29);
+    QCOMPARE(help.shown[1].second, 29);
+    w.About1->trigger();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Plain);
+    QVERIFY(boxes.boxes[0].text.startsWith(' '));
+    QVERIFY(boxes.boxes[0].text.endsWith("\r\r" + makerHomePage()));
+}
+
+QObject *newRobotTests() { return new TestRobot; }
+
+#include "tst_robot.moc"

@@ -1,0 +1,361 @@
+#include "rpathanal.h"
+#include "guarded.h"
+#include "help.h"
+#include "messages.h"
+#include "projwiz.h"
+#include "robotlinks.h"
+#include "settings.h"
+#include "tickhttp.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TForm4 *Form4 = nullptr;
+
+RobotTree::RobotTree(QWidget *parent) : QTreeWidget(parent) {}
+
+void RobotTree::mousePressEvent(QMouseEvent *event)
+{
+    if (onMouseDown && onMouseDown(event->button(), event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+TForm4::TForm4(QWidget *parent) : ModalWindow(parent)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Sembrit [Spider Path Analysis]"));
+    ickHTTP1 = new TickHTTP(this);
+    ickHTTP1->setObjectName(QStringLiteral("ickHTTP1"));
+    ickHTTP1->UserAgent = userAgent();
+    ickHTTP1->ProxyBypass = QStringLiteral("80");
+    ickHTTP1->BodyCap = PageCap;
+    // No guarded() here: an error of a handler ends the transfer and comes out of the Get.
+    connect(ickHTTP1, &TickHTTP::OnStartTransfer, this, &TForm4::ickHTTP1StartTransfer);
+    connect(ickHTTP1, &TickHTTP::OnTransfer, this, &TForm4::ickHTTP1Transfer);
+    connect(ickHTTP1, &TickHTTP::OnStatus, this, &TForm4::ickHTTP1Status);
+    connect(ickHTTP1, &TickHTTP::OnEndTransfer, this, &TForm4::ickHTTP1EndTransfer);
+    ickXMLp1.OnBeginElement = [this](const MarkupTag &tag) { ickXMLp1BeginElement(tag); };
+    buildLayout();
+    placeCentred(507, 350);
+    guarded([this] { FormCreate(); });
+}
+
+TForm4::~TForm4()
+{
+    if (Form4 == this)
+        Form4 = nullptr;
+    if (m_hourglass)
+        QApplication::restoreOverrideCursor();
+}
+
+void TForm4::buildLayout()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *menus = new QMenuBar(this);
+    column->setMenuBar(menus);
+    QMenu *file = menus->addMenu(QStringLiteral("&File"));
+    RuntheAnalysis1 = menuItem(file, QStringLiteral("RuntheAnalysis1"), QStringLiteral("&Run the Analysis"),
+                               [this] { SpeedButton4Click(); });
+    CancelTheCurrentOperation1 = menuItem(file, QStringLiteral("CancelTheCurrentOperation1"),
+                                          QStringLiteral("Cancel The Current Operation"), [this] { SpeedButton2Click(); });
+    file->addSeparator();
+    Exit1 = menuItem(file, QStringLiteral("Exit1"), QStringLiteral("E&xit"), [this] { SpeedButton3Click(); });
+    QMenu *helpMenu = menus->addMenu(QStringLiteral("&Help"));
+    UsingtheRobotPathAnalysis1 = menuItem(helpMenu, QStringLiteral("UsingtheRobotPathAnalysis1"),
+                                          QStringLiteral("Using the Robot Path Analysis"), [this] { SpeedButton1Click(); });
+    helpMenu->addSeparator();
+    About1 = menuItem(helpMenu, QStringLiteral("About1"), QStringLiteral("About"), [this] { About1Click(); });
+
+    auto *groove = new QFrame(this);
+    groove->setFrameShape(QFrame::HLine);
+    groove->setFrameShadow(QFrame::Sunken);
+    column->addWidget(groove);
+    QToolBar *bar = makeToolBar(this);
+    bar->setObjectName(QStringLiteral("RzToolbar4"));
+    SpeedButton2 = toolButton(bar, QStringLiteral("SpeedButton2"), QString(), QStringLiteral("Stop the current operation"),
+                              QStyle::SP_BrowserStop, [this] { SpeedButton2Click(); });
+    SpeedButton2->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    SpeedButton4 = toolButton(bar, QStringLiteral("SpeedButton4"), QStringLiteral("Run the Analysis"),
+                              QStringLiteral("Run the Robot Path Analysis"), QStyle::SP_MediaPlay, [this] { SpeedButton4Click(); });
+    auto *spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    SpeedButton3 = toolButton(bar, QStringLiteral("SpeedButton3"), QStringLiteral("Exit"), QStringLiteral("Exit"),
+                              QStyle::SP_DialogCloseButton, [this] { SpeedButton3Click(); });
+    SpeedButton1 = toolButton(bar, QStringLiteral("SpeedButton1"), QString(), QStringLiteral("Help"),
+                              QStyle::SP_DialogHelpButton, [this] { SpeedButton1Click(); });
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    column->addWidget(bar);
+
+    GroupBox6 = new QGroupBox(QStringLiteral(" Starting URL to perform Robot Path Link Analysis   "), this);
+    GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
+    GroupBox6->setFixedHeight(57);
+    auto *box = new QVBoxLayout(GroupBox6);
+    box->setContentsMargins(8, 2, 8, 2);
+    box->setSpacing(1);
+    tURL = new QLineEdit(GroupBox6);
+    tURL->setObjectName(QStringLiteral("tURL"));
+    tURL->setToolTip(QStringLiteral("URL to start analysis at "));
+    connect(tURL, &QLineEdit::returnPressed, this, [this] { guarded([this] { tURLKeyDown(Qt::Key_Return); }); });
+    box->addWidget(tURL);
+    Label19 = new QLabel(QStringLiteral("format: http://www.yoursite.com/index.html"), GroupBox6);
+    Label19->setObjectName(QStringLiteral("Label19"));
+    Label19->setTextFormat(Qt::PlainText);
+    QPalette navy = Label19->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    Label19->setPalette(navy);
+    box->addWidget(Label19);
+    column->addWidget(GroupBox6);
+
+    TreeView1 = new RobotTree(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setIndentation(25);
+    TreeView1->setUniformRowHeights(true);
+    TreeView1->onMouseDown = [this](Qt::MouseButton button, const QPoint &position) {
+        bool handled = false;
+        guarded([&] { handled = TreeView1MouseDown(button, position); });
+        return handled;
+    };
+    // The fetch of an expanded node runs once the view has finished the click or key press
+    // that expanded it, so the view is never in the middle of its own work while the page
+    // arrives and the tree changes.
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        const QPersistentModelIndex index(TreeView1->indexFromItem(item));
+        QMetaObject::invokeMethod(
+            this,
+            [this, index] {
+                if (!index.isValid() || m_closing)
+                    return;
+                guarded([&] { TreeView1Expanding(TreeView1->itemFromIndex(index)); });
+            },
+            Qt::QueuedConnection);
+    });
+    column->addWidget(TreeView1, 1);
+
+    StatusBar1 = new StatusBar({0}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    column->addWidget(StatusBar1);
+}
+
+bool TForm4::isPlaceholder(const QTreeWidgetItem *item) { return item && item->data(0, PlaceholderRole).toBool(); }
+
+void TForm4::FormCreate() { GetDefaults(); }
+
+void TForm4::GetDefaults()
+{
+    // Read only: the user name is a machine setting that nothing here writes.
+    const auto settings = machineSettings();
+    const QString key = QStringLiteral("puser");
+    if (settings->contains(key))
+        ickHTTP1->User = settings->value(key).toString();
+}
+
+void TForm4::ReadWebProxy()
+{
+    AutomationObject explorer = createOleObject(QStringLiteral("FrontPage.Explorer"));
+    ickHTTP1->ProxyServer = explorer.callString(QStringLiteral("vtiGetWebMetaInfo"), {QStringLiteral("s-proxy")});
+}
+
+void TForm4::setHourglass(bool on)
+{
+    if (on == m_hourglass)
+        return;
+    m_hourglass = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TForm4::updateCommands()
+{
+    SpeedButton4->setEnabled(!m_fetching);
+    RuntheAnalysis1->setEnabled(!m_fetching);
+}
+
+void TForm4::refuseBusy() { throw EHttpError(QStringLiteral("The HTTP client is busy with another request")); }
+
+QTreeWidgetItem *TForm4::addNode(QTreeWidgetItem *parent, const QString &caption, const QString &url)
+{
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+    node->setText(0, caption);
+    node->setData(0, UrlRole, url);
+    return node;
+}
+
+void TForm4::SpeedButton4Click()
+{
+    const QString text = tURL->text();
+    if (text.isEmpty() || text.at(0) < QLatin1Char(' ')) {
+        messages().plain(QStringLiteral("You must type in a BASE URL to start the analysis"));
+        return;
+    }
+    // One fetch at a time, refused before the tree changes.
+    if (m_fetching || ickHTTP1->busy())
+        refuseBusy();
+    setHourglass(true);
+    QTreeWidgetItem *start = addNode(nullptr, text, text);
+    TreeView1->setCurrentItem(start);
+    try {
+        BrowseURL(text);
+    } catch (const EHttpAborted &) {
+        throw; // the window is gone
+    } catch (...) {
+        ickHTTP1->setAction(TickHTTP::ickhttpIdle);
+        setHourglass(false);
+        throw;
+    }
+    ickHTTP1->setAction(TickHTTP::ickhttpIdle);
+    setHourglass(false);
+}
+
+void TForm4::tURLKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        SpeedButton4Click();
+}
+
+void TForm4::BrowseURL(const QString &url)
+{
+    if (m_fetching || ickHTTP1->busy())
+        refuseBusy();
+    m_fetchNode = TreeView1->currentItem();
+    m_fetchUrl = url;
+    m_fetching = true;
+    updateCommands();
+    setHourglass(true);
+    auto finish = [this] {
+        m_fetching = false;
+        m_fetchNode = nullptr;
+        m_fetchUrl.clear();
+        ickXMLp1.reset();
+        setHourglass(false);
+        updateCommands();
+    };
+    try {
+        ickHTTP1->setURL(url);
+        ickHTTP1->setAction(TickHTTP::ickhttpGet);
+    } catch (const EHttpAborted &) {
+        throw; // the window is gone: touch nothing
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TForm4::TreeView1Expanding(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    TreeView1->setCurrentItem(node);
+    if (node->childCount() != 1 || !isPlaceholder(node->child(0)))
+        return;
+    if (m_fetching || ickHTTP1->busy()) {
+        // Refused before the placeholder goes, so the node can be expanded again later.
+        node->setExpanded(false);
+        refuseBusy();
+    }
+    delete node->takeChild(0);
+    BrowseURL(node->data(0, UrlRole).toString());
+}
+
+bool TForm4::TreeView1MouseDown(Qt::MouseButton button, const QPoint &position)
+{
+    if (button != Qt::RightButton)
+        return false;
+    QTreeWidgetItem *node = TreeView1->itemAt(position);
+    if (!node)
+        return false;
+    // Deleting the page that is arriving, or a node above it, ends its fetch: its remaining
+    // links would have nowhere to go.
+    for (QTreeWidgetItem *up = m_fetchNode; up; up = up->parent()) {
+        if (up == node) {
+            m_fetchNode = nullptr;
+            ickHTTP1->setAction(TickHTTP::ickhttpIdle);
+            break;
+        }
+    }
+    delete node;
+    return true;
+}
+
+void TForm4::SpeedButton2Click()
+{
+    ickHTTP1->setAction(TickHTTP::ickhttpIdle);
+    setHourglass(false);
+}
+
+void TForm4::SpeedButton3Click() { close(); }
+
+void TForm4::SpeedButton1Click() { applicationHelp(29); }
+
+void TForm4::About1Click()
+{
+    messages().plain(QStringLiteral(" Sembrit Robot Path Analysis. Copyright (c) Orlem. All rights reserved.\r\r") + makerHomePage());
+}
+
+void TForm4::ickHTTP1StartTransfer()
+{
+    ickXMLp1.reset();
+    StatusBar1->setPanel(0, QStringLiteral("Starting transfer..."));
+}
+
+void TForm4::ickHTTP1Transfer(qint64, const QByteArray &chunk) { ickXMLp1.feed(chunk); }
+
+void TForm4::ickHTTP1Status(const QString &text)
+{
+    StatusBar1->setPanel(0, text);
+    StatusBar1->repaint();
+}
+
+void TForm4::ickHTTP1EndTransfer()
+{
+    ickXMLp1.reset();
+    StatusBar1->setPanel(0, QStringLiteral("Transfer ended"));
+}
+
+void TForm4::ickXMLp1BeginElement(const MarkupTag &tag)
+{
+    if (!m_fetching || !m_fetchNode)
+        return;
+    const QList<RobotLink> links = robotLinksOfTag(tag, m_fetchUrl);
+    for (const RobotLink &link : links) {
+        QTreeWidgetItem *node = addNode(m_fetchNode, link.caption, link.url);
+        if (!link.isLeaf()) {
+            QTreeWidgetItem *placeholder = addNode(node, placeholderCaption(), QString());
+            placeholder->setData(0, PlaceholderRole, true);
+        }
+    }
+}
+
+void TForm4::done(int result)
+{
+    // Closing during a fetch stops it; the waiting Get then returns before the window is freed,
+    // and an expansion still queued starts nothing.
+    m_closing = true;
+    if (m_fetching || ickHTTP1->busy())
+        ickHTTP1->setAction(TickHTTP::ickhttpIdle);
+    ModalWindow::done(result);
+}

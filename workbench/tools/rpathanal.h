@@ -1,0 +1,112 @@
+#pragma once
+#include "automation.h"
+#include "markup.h"
+#include "modalwindow.h"
+
+#include <QTreeWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class StatusBar;
+class TickHTTP;
+
+// The link tree of the robot path analysis: right-button presses go to the window's Delete,
+// and expansions are handed on after the view has finished with the event that caused them.
+class RobotTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit RobotTree(QWidget *parent = nullptr);
+    using QTreeWidget::indexFromItem;
+    using QTreeWidget::itemFromIndex;
+    std::function<bool(Qt::MouseButton, const QPoint &)> onMouseDown; // true: the press was handled
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// The robot path analysis: a site's link tree, one page fetched per expanded node.
+class TForm4 : public ModalWindow
+{
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget *parent = nullptr);
+    ~TForm4() override;
+
+    static QString userAgent() { return QStringLiteral("Orlem Sembrit / Robot Path Analysis 1.0"); }
+    // Pages larger than this are cut off with an error; their links found so far stay.
+    static constexpr qint64 PageCap = 2 * 1024 * 1024;
+
+    // Roles of a node's data: the URL it owns (empty for none), and whether it is a placeholder.
+    static constexpr int UrlRole = Qt::UserRole;
+    static constexpr int PlaceholderRole = Qt::UserRole + 1;
+    static QString placeholderCaption() { return QStringLiteral("..."); }
+    static bool isPlaceholder(const QTreeWidgetItem *item);
+
+    TickHTTP *ickHTTP1 = nullptr;
+    MarkupScanner ickXMLp1;
+    RobotTree *TreeView1 = nullptr;
+    QLineEdit *tURL = nullptr;
+    QGroupBox *GroupBox6 = nullptr;
+    QLabel *Label19 = nullptr;
+    StatusBar *StatusBar1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr; // Stop
+    QToolButton *SpeedButton4 = nullptr; // Run the Analysis
+    QToolButton *SpeedButton3 = nullptr; // Exit
+    QToolButton *SpeedButton1 = nullptr; // Help
+    QAction *RuntheAnalysis1 = nullptr;
+    QAction *CancelTheCurrentOperation1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QAction *UsingtheRobotPathAnalysis1 = nullptr;
+    QAction *About1 = nullptr;
+
+    // Creation: the user name from the machine settings.
+    void FormCreate();
+    void GetDefaults();
+    // The opener's step: the proxy server from the web setting s-proxy, read through an
+    // automation object of the window's own. Raises the automation error when FrontPage cannot
+    // be asked; the window is then not shown.
+    void ReadWebProxy();
+
+    // Fetches one page; its links go under the node selected when the fetch starts.
+    void BrowseURL(const QString &url);
+    bool fetching() const { return m_fetching; }
+
+    // Commands.
+    void SpeedButton4Click(); // Run
+    void SpeedButton2Click(); // Stop
+    void SpeedButton3Click(); // Exit
+    void SpeedButton1Click(); // Help
+    void About1Click();
+    void tURLKeyDown(int key);
+    void TreeView1Expanding(QTreeWidgetItem *node);
+    bool TreeView1MouseDown(Qt::MouseButton button, const QPoint &position);
+
+    // Transfer and parser events.
+    void ickHTTP1StartTransfer();
+    void ickHTTP1Transfer(qint64 bytesSoFar, const QByteArray &chunk);
+    void ickHTTP1Status(const QString &text);
+    void ickHTTP1EndTransfer();
+    void ickXMLp1BeginElement(const MarkupTag &tag);
+
+protected:
+    void done(int result) override;
+
+private:
+    void buildLayout();
+    void setHourglass(bool on);
+    void updateCommands();
+    [[noreturn]] static void refuseBusy();
+    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &caption, const QString &url);
+
+    bool m_fetching = false;
+    bool m_hourglass = false;
+    bool m_closing = false;
+    QTreeWidgetItem *m_fetchNode = nullptr; // where the links of the page being fetched go
+    QString m_fetchUrl;                     // the page they are resolved against
+};
+
+// The window while its opener shows it; null otherwise.
+extern TForm4 *Form4;
