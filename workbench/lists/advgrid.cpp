@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <numeric>
@@ -57,11 +58,15 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (!m_grid->multiLineCells())
-            return QStyledItemDelegate::createEditor(parent, option, index);
+            return m_editor = QStyledItemDelegate::createEditor(parent, option, index);
         auto *editor = new QPlainTextEdit(parent);
         editor->setFrameShape(QFrame::NoFrame);
         editor->setTabChangesFocus(true);
-        return editor;
+        // Rows are often one line high: a scroll bar there would hide the text.
+        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        editor->document()->setDocumentMargin(1);
+        return m_editor = editor;
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -104,6 +109,8 @@ protected:
 
 public:
     bool m_advance = false;
+    // The editor opened last; the view opens one at a time.
+    mutable QPointer<QWidget> m_editor;
 
 private:
     TAdvStringGrid *m_grid;
@@ -326,13 +333,11 @@ void TAdvStringGrid::commitEditor()
 {
     if (state() != EditingState)
         return;
-    const QModelIndex index = currentIndex();
-    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!editor->isHidden() && index.isValid() && indexWidget(index) != editor) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-            return;
-        }
+    auto *delegate = dynamic_cast<GridCellDelegate *>(itemDelegate());
+    QWidget *editor = delegate ? delegate->m_editor.data() : nullptr;
+    if (editor && !editor->isHidden()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 
@@ -400,7 +405,8 @@ void TAdvStringGrid::mousePressEvent(QMouseEvent *event)
             }
             if (event->button() == Qt::RightButton) {
                 setCurrentCell(index.row(), index.column());
-                edit(index);
+                if (state() != EditingState)
+                    edit(index);
                 return;
             }
         }

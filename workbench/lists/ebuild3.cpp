@@ -8,6 +8,8 @@
 #include "widgets.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -24,6 +26,16 @@ QString folderOf(const QString &path)
 {
     const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return slash < 0 ? QString() : path.left(slash);
+}
+// A grooved divider with less room around it than the other tool windows give.
+void compactGroove(QToolBar *bar)
+{
+    auto *line = new QFrame(bar);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setContentsMargins(2, 0, 2, 0);
+    line->setFixedWidth(6);
+    bar->addWidget(line);
 }
 } // namespace
 
@@ -103,21 +115,24 @@ void Telistbld3::buildLayout()
                               QStyle::SP_DialogSaveButton, [this] { SpeedButton2Click(); });
     RzToolbarButton3 = toolButton(bar, QStringLiteral("RzToolbarButton3"), QStringLiteral("Save As"), QStringLiteral("Save List As"),
                                   QStyle::SP_DriveFDIcon, [this] { RzToolbarButton3Click(); });
-    addGroove(bar);
+    compactGroove(bar);
     RzToolbarButton1 = toolButton(bar, QStringLiteral("RzToolbarButton1"), QStringLiteral("Import"), QStringLiteral("Import Engine List"),
                                   QStyle::SP_ArrowLeft, [this] { RzToolbarButton1Click(); });
-    addGroove(bar);
+    compactGroove(bar);
     RzToolbarButton4 = glyphOnly(toolButton(bar, QStringLiteral("RzToolbarButton4"), QString(), QStringLiteral("Add Row"),
                                             QStyle::SP_FileDialogNewFolder, [this] { RzToolbarButton4Click(); }));
     RzToolbarButton5 = glyphOnly(toolButton(bar, QStringLiteral("RzToolbarButton5"), QString(), QStringLiteral("Delete Row"),
                                             QStyle::SP_TrashIcon, [this] { RzToolbarButton5Click(); }));
     SpeedButton5 = toolButton(bar, QStringLiteral("SpeedButton5"), QStringLiteral("Sort"), QStringLiteral("Sort the List"),
                               QStyle::SP_ArrowDown, [this] { SpeedButton5Click(); });
-    addGroove(bar);
+    compactGroove(bar);
     SpeedButton4 = toolButton(bar, QStringLiteral("SpeedButton4"), QStringLiteral("Exit"), QStringLiteral("Exit"),
                               QStyle::SP_DialogCloseButton, [this] { SpeedButton4Click(); });
     SpeedButton3 = toolButton(bar, QStringLiteral("SpeedButton3"), QStringLiteral("Help"), QStringLiteral("Help"),
                               QStyle::SP_DialogHelpButton, [this] { SpeedButton3Click(); });
+    // Fourteen commands on a window 601 pixels wide: tight spacing keeps Exit and Help in view.
+    bar->layout()->setSpacing(0);
+    bar->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
     column->addWidget(bar);
 
     RzSplitter1 = new ShareSplitter(81);

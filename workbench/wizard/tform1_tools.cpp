@@ -1,10 +1,15 @@
 // Openers of the tool windows.
 #include "tform1.h"
 #include "aboutbo.h"
+#include "advgrid.h"
+#include "ebuild.h"
+#include "ebuild3.h"
 #include "interrogator.h"
+#include "messages.h"
 #include "projwiz.h"
 #include "rpathanal.h"
 #include "subhistory.h"
+#include "unit6.h"
 
 #include <memory>
 
@@ -34,9 +39,52 @@ void TForm1::RobotPathAnalysis1Click()
     Form4 = window.get();
     window->ShowModal();
 }
-void TForm1::SembritWizard1Click() {}
-void TForm1::ManualSubmissionLinks1Click() {}
-void TForm1::SubmissionListEdit1Click() {}
+// After the list builder or the list editor closes, step 2 shows the engine list as it now is
+// on disk, every row unticked. The list view is emptied before its load, so a list that cannot
+// be read leaves it empty; the hidden grid is only touched once the list view has loaded.
+static void reloadEngineList(TForm1 *form)
+{
+    const QString path = ProgramFolder + QStringLiteral("engines\\engines.txt");
+    form->enginesavail->clearItems();
+    form->enginesavail->clearColumnCaptions();
+    LoadListTextFile(form->enginesavail, path);
+    form->engtxt->clearCells();
+    LoadGridTextFile(form->engtxt, path);
+}
+
+void TForm1::SembritWizard1Click()
+{
+    {
+        std::unique_ptr<Telistbld> window(new Telistbld(this));
+        elistbld = window.get();
+        window->ShowModal();
+    }
+    reloadEngineList(this);
+}
+
+void TForm1::ManualSubmissionLinks1Click()
+{
+    std::unique_ptr<TForm6> window(new TForm6(this));
+    Form6 = window.get();
+    window->ShowModal();
+}
+
+void TForm1::SubmissionListEdit1Click()
+{
+    messages().warning(QStringLiteral("Warning, Engine list edit should be completed with extreme caution!\n\r\n\r"
+                                      "From this feature you can add third party engine packs, engine packs provided by Orlem, "
+                                      "and you can add references to individual engines or packs that you created.\n\r\n\r"
+                                      "Please read the help and make sure you follow the steps exactly for adding engine "
+                                      "references or engine packs. If you are adding an engine pack follow the install "
+                                      "instructions.\n\r\n\r"
+                                      "If you corrupt the engine list, the system may become unusable!"));
+    {
+        std::unique_ptr<Telistbld3> window(new Telistbld3(this));
+        elistbld3 = window.get();
+        window->ShowModal();
+    }
+    reloadEngineList(this);
+}
 void TForm1::SearchEngineInterrogator1Click()
 {
     std::unique_ptr<TForm7> window(new TForm7(InterrogatedURL, this));
