@@ -446,6 +446,18 @@ void TestListEditor::linkCells()
     QCOMPARE(grid->currentColumn(), 1);
     QVERIFY(editorOpen(grid));
     QVERIFY(e.messages.boxes.isEmpty());
+
+    // With no header to drag, the borders of the cells size the columns and rows.
+    const QRect first = grid->visualRect(grid->model()->index(0, 0));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, QPoint(first.right(), first.center().y()));
+    QTest::mouseMove(grid->viewport(), QPoint(first.right() + 30, first.center().y()));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(first.right() + 30, first.center().y()));
+    QCOMPARE(grid->columnWidth(0), 136);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, QPoint(first.center().x(), first.bottom()));
+    QTest::mouseMove(grid->viewport(), QPoint(first.center().x(), first.bottom() + 10));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(first.center().x(), first.bottom() + 10));
+    QCOMPARE(grid->rowHeight(0), 30);
+    QVERIFY(e.browser.opened.isEmpty());
 }
 
 void TestListEditor::currentFileOutlivesTheWindow()

@@ -294,7 +294,7 @@ void TAdvStringGrid::setLinkCells(bool on, const QColor &color)
 {
     m_links = on;
     m_linkColor = color;
-    setMouseTracking(on);
+    setMouseTracking(on || m_mouseResize);
     viewport()->update();
 }
 
@@ -391,8 +391,45 @@ void TAdvStringGrid::keyPressEvent(QKeyEvent *event)
     QTableWidget::keyPressEvent(event);
 }
 
+void TAdvStringGrid::setMouseResize(bool on)
+{
+    m_mouseResize = on;
+    setMouseTracking(on || m_links);
+}
+
+int TAdvStringGrid::borderAt(const QPoint &pos, Qt::Orientation orientation) const
+{
+    constexpr int grip = 3;
+    const bool horizontal = orientation == Qt::Horizontal;
+    const int at = horizontal ? pos.x() : pos.y();
+    const int section = horizontal ? columnAt(at) : rowAt(at);
+    if (section < 0)
+        return -1;
+    const int start = horizontal ? columnViewportPosition(section) : rowViewportPosition(section);
+    const int size = horizontal ? columnWidth(section) : rowHeight(section);
+    if (at >= start + size - grip)
+        return section;
+    // Just past a border: the section before it.
+    if (at < start + grip && section > 0)
+        return section - 1;
+    return -1;
+}
+
 void TAdvStringGrid::mousePressEvent(QMouseEvent *event)
 {
+    if (m_mouseResize && event->button() == Qt::LeftButton) {
+        const QPoint pos = event->position().toPoint();
+        for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+            const int section = borderAt(pos, o);
+            if (section >= 0) {
+                m_resizing = o;
+                m_resizeSection = section;
+                m_resizeOrigin = o == Qt::Horizontal ? pos.x() : pos.y();
+                m_resizeStartSize = o == Qt::Horizontal ? columnWidth(section) : rowHeight(section);
+                return;
+            }
+        }
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     if (m_links && index.isValid()) {
         const QString text = cell(index.column(), index.row());
@@ -416,6 +453,29 @@ void TAdvStringGrid::mousePressEvent(QMouseEvent *event)
 
 void TAdvStringGrid::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_resizeSection >= 0) {
+        const QPoint pos = event->position().toPoint();
+        const int delta = (m_resizing == Qt::Horizontal ? pos.x() : pos.y()) - m_resizeOrigin;
+        const int size = qMax(4, m_resizeStartSize + delta);
+        if (m_resizing == Qt::Horizontal)
+            setColumnWidth(m_resizeSection, size);
+        else
+            setRowHeight(m_resizeSection, size);
+        return;
+    }
+    if (m_mouseResize && event->buttons() == Qt::NoButton) {
+        const QPoint pos = event->position().toPoint();
+        if (borderAt(pos, Qt::Horizontal) >= 0) {
+            viewport()->setCursor(Qt::SplitHCursor);
+            return;
+        }
+        if (borderAt(pos, Qt::Vertical) >= 0) {
+            viewport()->setCursor(Qt::SplitVCursor);
+            return;
+        }
+        if (!m_links)
+            viewport()->unsetCursor();
+    }
     if (m_links) {
         const QModelIndex index = indexAt(event->position().toPoint());
         if (index.isValid() && isLinkText(cell(index.column(), index.row())))
@@ -424,6 +484,15 @@ void TAdvStringGrid::mouseMoveEvent(QMouseEvent *event)
             viewport()->unsetCursor();
     }
     QTableWidget::mouseMoveEvent(event);
+}
+
+void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_resizeSection >= 0) {
+        m_resizeSection = -1;
+        return;
+    }
+    QTableWidget::mouseReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------- TAdvListView

@@ -40,6 +40,8 @@ public:
     // Insert adds a blank row after the cursor row, Ctrl+Delete removes the cursor row,
     // Ctrl+C / Ctrl+X / Ctrl+V copy, cut and paste the current cell's text.
     void setRowKeys(bool on) { m_rowKeys = on; }
+    // With the headers hidden, a drag on a cell's right or bottom border resizes its column or row.
+    void setMouseResize(bool on);
 
     GridData gridData() const;
     // Counts, widths and cells as the data holds them; negative widths show as 0.
@@ -60,9 +62,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QTableWidgetItem *itemFor(int col, int row);
+    // The column (horizontal) or row whose far border lies under the point, or -1.
+    int borderAt(const QPoint &pos, Qt::Orientation orientation) const;
+    bool m_mouseResize = false;
+    Qt::Orientation m_resizing = Qt::Horizontal;
+    int m_resizeSection = -1;
+    int m_resizeOrigin = 0;
+    int m_resizeStartSize = 0;
     bool m_multiLine = true;
     bool m_links = false;
     bool m_enterAdvances = false;

@@ -18,6 +18,7 @@ void setUpListGrid(TAdvStringGrid *grid)
     grid->setTabKeyNavigation(true);
     grid->setEnterAdvances(true);
     grid->setRowKeys(true);
+    grid->setMouseResize(true);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);

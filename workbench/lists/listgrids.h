@@ -8,7 +8,8 @@ class TAdvStringGrid;
 
 // Two columns of 106 and 357 pixels, 5 rows, no header row or column, rows 20 pixels high,
 // multi-line cells, Tab between cells, Enter on to the next cell (a new row after the last),
-// the row and clipboard keys, vertical scroll bar only.
+// the row and clipboard keys, columns and rows sized by dragging their borders, vertical scroll
+// bar only.
 void setUpListGrid(TAdvStringGrid *grid);
 
 // The text with the characters up to the blank (codes 0 to 32) removed at both ends.
