@@ -459,13 +459,7 @@ void TForm1::FormCreate()
     MainExplorer = createOleObject(QStringLiteral("FrontPage.Explorer"));
     MainEditor = createOleObject(QStringLiteral("FrontPage.Editor"));
     // 4.
-    auto meta = [this](const char *name) { return MainExplorer.callString(QStringLiteral("vtiGetWebMetaInfo"), {QString::fromLatin1(name)}); };
-    SubmissionValues['F'] = meta("s-cat");
-    SubmissionValues['E'] = meta("s-email");
-    SubmissionValues['D'] = meta("sauth");
-    SubmissionValues['A'] = meta("sdesc");
-    SubmissionValues['B'] = meta("stit");
-    SubmissionValues['C'] = meta("skey");
+    readWebSettings();
     // 5.
     SubmissionValues['H'] = MainEditor.callString(QStringLiteral("vtiGetTopPageURL"));
     // 6.
@@ -494,6 +488,17 @@ void TForm1::FormCreate()
     ProgramFolder = applicationFolder();
     // 14.
     setApplicationHelpFile(ProgramFolder + QStringLiteral("sembrit.hlp"));
+}
+
+void TForm1::readWebSettings()
+{
+    auto meta = [this](const char *name) { return MainExplorer.callString(QStringLiteral("vtiGetWebMetaInfo"), {QString::fromLatin1(name)}); };
+    SubmissionValues['F'] = meta("s-cat");
+    SubmissionValues['E'] = meta("s-email");
+    SubmissionValues['D'] = meta("sauth");
+    SubmissionValues['A'] = meta("sdesc");
+    SubmissionValues['B'] = meta("stit");
+    SubmissionValues['C'] = meta("skey");
 }
 
 void TForm1::GetDefaults()

@@ -37,6 +37,8 @@ public:
     // in the default error box, and the window opens in the state reached.
     void FormCreate();
     void GetDefaults();
+    // The six web settings that become SubmissionValues A to F, in their reading order.
+    void readWebSettings();
 
     // Pages of the wizard.
     void showStep(QWidget *page);          // makes its tab visible and brings it to front

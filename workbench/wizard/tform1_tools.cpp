@@ -21,13 +21,7 @@ void TForm1::Submis1Click()
         window->ShowModal();
     }
     // Read back however the window was closed, saved or not; the proxy stays as taken at start.
-    auto meta = [this](const char *name) { return MainExplorer.callString(QStringLiteral("vtiGetWebMetaInfo"), {QString::fromLatin1(name)}); };
-    SubmissionValues['F'] = meta("s-cat");
-    SubmissionValues['E'] = meta("s-email");
-    SubmissionValues['D'] = meta("sauth");
-    SubmissionValues['A'] = meta("sdesc");
-    SubmissionValues['B'] = meta("stit");
-    SubmissionValues['C'] = meta("skey");
+    readWebSettings();
 }
 
 void TForm1::RobotPathAnalysis1Click()
