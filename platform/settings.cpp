@@ -11,6 +11,11 @@ std::unique_ptr<QSettings> machineSettings()
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("Orlem"), QStringLiteral("Sembrit"));
 }
 
+QString makerHost()
+{
+    return userSettings()->value(QStringLiteral("maker/host"), QStringLiteral("www.orlem.com")).toString();
+}
+
 void setMachineSettingsFileForTests(const QString &iniFile) { g_machineFile = iniFile; }
 
 std::unique_ptr<QSettings> userSettings(const QString &application)

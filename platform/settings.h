@@ -9,3 +9,6 @@ void setMachineSettingsFileForTests(const QString &iniFile);
 
 // Our own per-user settings (the maker's web host, the FrontPage stand-in).
 std::unique_ptr<QSettings> userSettings(const QString &application = QStringLiteral("Sembrit"));
+
+// The maker's web server, a user setting of ours ("maker/host").
+QString makerHost();

@@ -27,8 +27,7 @@ Tproject *project = nullptr;
 
 QString makerHomePage()
 {
-    return QStringLiteral("http://") + userSettings()->value(QStringLiteral("maker/host"), QStringLiteral("www.orlem.com")).toString()
-           + QLatin1Char('/');
+    return QStringLiteral("http://") + makerHost() + QLatin1Char('/');
 }
 
 namespace {

@@ -589,11 +589,6 @@ void TForm1::GettingStarted1Click() { applicationHelp(35); }
 void TForm1::GettingSupport1Click() { applicationHelp(33); }
 void TForm1::WebSitePromotionFAQS1Click() { applicationHelp(31); }
 
-QString TForm1::makerHost()
-{
-    return userSettings()->value(QStringLiteral("maker/host"), QStringLiteral("www.orlem.com")).toString();
-}
-
 void TForm1::OrlemOnline1Click()
 {
     murl->setUrl(QStringLiteral("http://") + makerHost() + QStringLiteral("/index.html"));

@@ -156,8 +156,6 @@ public:
     void WebSitePromotionFAQS1Click();
     void OrlemOnline1Click();
     void OrderingInformation1Click();
-    // The maker's web server, a setting of ours.
-    static QString makerHost();
 
     // --- handlers: step 1, page head and analysis (tform1_page.cpp) ---
     void SpeedButton21Click(); // head read

@@ -7,6 +7,7 @@
 #include "metaanalysis.h"
 #include "paths.h"
 #include "reportwindows.h"
+#include "settings.h"
 #include "widgets.h"
 #include "workbuffer.h"
 
