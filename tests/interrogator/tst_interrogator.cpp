@@ -133,7 +133,10 @@ void TestInterrogator::creationTakesThePageAndChecksFollowTheBox()
     QString interrogated = "earlier";
     TForm7 w(interrogated);
     QCOMPARE(w.windowTitle(), QString("Search Engine Interrogator"));
-    QCOMPARE(w.size(), QSize(527, 199));
+    QCOMPARE(w.height(), 199);
+    QVERIFY(w.width() >= 527);
+    for (QToolButton *b : {w.SpeedButton1, w.SpeedButton2, w.SpeedButton3})
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text())); // captions whole
     QCOMPARE(w.itemIndex(), 0);
     QCOMPARE(w.Edit2->text(), kPage);
     QCOMPARE(interrogated, kPage);

@@ -44,7 +44,7 @@ TForm7::TForm7(QString &interrogatedUrl, QWidget *parent) : ModalWindow(parent),
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Search Engine Interrogator"));
     buildLayout();
-    setFixedSize(527, 199);
+    setFixedSize(qMax(527, layout()->sizeHint().width()), 199);
     move(266, 186);
     guarded([this] { FormCreate(); });
 }
@@ -101,7 +101,8 @@ void TForm7::buildLayout()
     auto button = [&](const QString &name, const QString &caption, const QString &hint, QStyle::StandardPixmap glyph,
                       int width, std::function<void()> handler) {
         QToolButton *b = toolButton(bar, name, caption, hint, glyph, std::move(handler));
-        b->setFixedWidth(width);
+        // The designed width, or wider where this desktop's font needs it for the whole caption.
+        b->setFixedWidth(qMax(width, b->sizeHint().width()));
         // This toolbar keeps its hints without showing them.
         b->setStatusTip(hint);
         b->setToolTip(QString());

@@ -1,0 +1,51 @@
+// Start-tag scanner throughput on an ordinary page and on inputs built to be slow: the time
+// per byte should stay flat as the input grows.
+#include "markup.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray ordinaryPage(qsizetype size)
+{
+    QByteArray page = "<!DOCTYPE html><html><head><title>t</title></head><body>";
+    int n = 0;
+    while (page.size() < size) {
+        page += "<p class=\"text\">Some words of text &amp; more.</p><a href=\"page" + QByteArray::number(n++)
+                + ".html\" title='link'>link</a><!-- note --><img src=x.gif alt=\"\"/>\n";
+    }
+    return page;
+}
+
+QByteArray pathological(int kind, qsizetype size)
+{
+    switch (kind) {
+    case 0: return QByteArray(size, '<');                                 // nothing but openers
+    case 1: return "<a href=\"" + QByteArray(size, 'x') + "\">";          // one huge value
+    case 2: return "<!--" + QByteArray(size, '-') + "-->";                // a comment of dashes
+    default: return QByteArray(size / 2, 'a').replace('a', "<a").left(size); // many unended names
+    }
+}
+
+void scan(benchmark::State &state, const QByteArray &input)
+{
+    qsizetype tags = 0;
+    for (auto _ : state) {
+        MarkupScanner scanner;
+        scanner.OnBeginElement = [&](const MarkupTag &) { ++tags; };
+        for (qsizetype at = 0; at < input.size(); at += 16384)
+            scanner.feed(QByteArrayView(input).sliced(at, qMin<qsizetype>(16384, input.size() - at)));
+    }
+    benchmark::DoNotOptimize(tags);
+    state.SetBytesProcessed(state.iterations() * input.size());
+    state.SetComplexityN(input.size());
+}
+
+void BM_OrdinaryPage(benchmark::State &state) { scan(state, ordinaryPage(state.range(0))); }
+void BM_Pathological(benchmark::State &state) { scan(state, pathological(int(state.range(1)), state.range(0))); }
+
+} // namespace
+
+BENCHMARK(BM_OrdinaryPage)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Complexity(benchmark::oN);
+BENCHMARK(BM_Pathological)->ArgsProduct({{256 << 10, 1 << 20, 4 << 20}, {0, 1, 2, 3}});
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+// Feeds arbitrary bytes to the start-tag scanner, whole and in pieces, and checks that the
+// pieces give the same tags, that the scanner never holds more than one tag's worth of bytes,
+// and that the robot's link resolution takes every value it is given.
+#include "markup.h"
+#include "robotlinks.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+QStringList scan(const uint8_t *data, size_t size, size_t piece)
+{
+    QStringList tags;
+    MarkupScanner scanner;
+    scanner.OnBeginElement = [&](const MarkupTag &tag) {
+        QString text = tag.name;
+        for (const MarkupAttribute &a : tag.attributes)
+            text += QLatin1Char(' ') + a.name + QLatin1Char('=') + a.value;
+        tags.append(text);
+        for (const RobotLink &link : robotLinksOfTag(tag, QStringLiteral("http://h:8080/d/p.html?q=1")))
+            if (!link.url.isEmpty() && !link.url.startsWith(QLatin1String("http")))
+                std::abort();
+    };
+    for (size_t at = 0; at < size; at += piece) {
+        scanner.feed(QByteArrayView(reinterpret_cast<const char *>(data) + at, qsizetype(std::min(piece, size - at))));
+        if (scanner.pendingBytes() > MarkupScanner::MaxTagBytes)
+            std::abort();
+    }
+    return tags;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const size_t piece = 1 + data[0] % 7;
+    if (scan(data + 1, size - 1, size) != scan(data + 1, size - 1, piece))
+        std::abort();
+    return 0;
+}
