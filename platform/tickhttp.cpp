@@ -28,12 +28,12 @@ QNetworkProxy parseProxy(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QNetworkProxy(QNetworkProxy::NoProxy);
-    QString spec = trimmed;
-    if (spec.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
-        spec = spec.mid(7);
-    while (spec.endsWith(QLatin1Char('/')))
-        spec.chop(1);
-    const QUrl url(QStringLiteral("http://") + spec, QUrl::StrictMode);
+    QString hostPort = trimmed;
+    if (hostPort.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        hostPort = hostPort.mid(7);
+    while (hostPort.endsWith(QLatin1Char('/')))
+        hostPort.chop(1);
+    const QUrl url(QStringLiteral("http://") + hostPort, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() || !url.userInfo().isEmpty()
         || url.hasQuery() || url.hasFragment() || url.port(80) <= 0)
         throw EHttpError(QStringLiteral("The proxy server \"%1\" is not of the form host:port").arg(trimmed));
