@@ -78,6 +78,17 @@ void UrlButton::execute()
     shell().openUrl(m_url);
 }
 
+void WaitCursor::set(bool on)
+{
+    if (on == m_on)
+        return;
+    m_on = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 QToolButton *addToolButton(QToolBar *bar, const QString &objectName, const QString &caption, const QString &hint,
                            QStyle::StandardPixmap glyph)
 {

@@ -55,6 +55,21 @@ private:
     QString m_url;
 };
 
+// The wait cursor of one long command: shown and taken back at most once each, and taken back
+// when the command ends, also by an error.
+class WaitCursor
+{
+public:
+    WaitCursor() = default;
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+    ~WaitCursor() { set(false); }
+    void set(bool on);
+
+private:
+    bool m_on = false;
+};
+
 // A flat toolbar button with glyph, caption beside it and hint.
 QToolButton *addToolButton(QToolBar *bar, const QString &objectName, const QString &caption, const QString &hint,
                            QStyle::StandardPixmap glyph);

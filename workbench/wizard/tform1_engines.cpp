@@ -105,16 +105,7 @@ public:
     }
 
     void setStatus(const QString &text) override { f->StatusBar1->setPanel(2, text); }
-    void setHourglass(bool on) override
-    {
-        if (on == m_hourglass)
-            return;
-        m_hourglass = on;
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
+    void setHourglass(bool on) override { m_hourglass.set(on); }
     void setRunning(bool running) override
     {
         if (running == m_running)
@@ -146,7 +137,7 @@ public:
 
 private:
     TForm1 *f;
-    bool m_hourglass = false;
+    WaitCursor m_hourglass;
     bool m_running = false;
 };
 } // namespace

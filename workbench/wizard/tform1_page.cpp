@@ -43,16 +43,7 @@ public:
         QCoreApplication::processEvents();
         m_sincePump.restart();
     }
-    void setWaitCursor(bool on) override
-    {
-        if (on == m_cursor)
-            return;
-        m_cursor = on;
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
+    void setWaitCursor(bool on) override { m_cursor.set(on); }
     void setTitleBox(const QString &text) override { m_form->memo3->setPlainText(text); }
     void setDescriptionBox(const QString &text) override { m_form->Memo4->setPlainText(text); }
     void setKeywordsBox(const QString &text) override { m_form->Memo5->setPlainText(text); }
@@ -60,7 +51,7 @@ public:
 private:
     TForm1 *m_form;
     QElapsedTimer m_sincePump;
-    bool m_cursor = false;
+    WaitCursor m_cursor;
 };
 
 // While a step 1 command runs, the commands that would start another long one, or read the page

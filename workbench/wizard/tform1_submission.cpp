@@ -39,16 +39,7 @@ public:
     void setEngineName(const QString &name) override { f->cengine->setText(name); }
     void setProcessingStep(const QString &text) override { f->pstep->setText(text); }
     void setProgress(int percent) override { f->ebar->setValue(percent); }
-    void setHourglass(bool on) override
-    {
-        if (on == m_hourglass)
-            return;
-        m_hourglass = on;
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
+    void setHourglass(bool on) override { m_hourglass.set(on); }
     void setRunning(bool running) override
     {
         if (running == m_running)
@@ -82,7 +73,7 @@ public:
 
 private:
     TForm1 *f;
-    bool m_hourglass = false;
+    WaitCursor m_hourglass;
     bool m_running = false;
 };
 } // namespace
