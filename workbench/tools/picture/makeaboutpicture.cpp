@@ -1,10 +1,11 @@
 // Draws the About window's picture once, at development time, and writes it as a baseline
-// JFIF JPEG (200 by 200, 8-bit, three components) plus the C++ source that compiles it into
-// the workbench. Not part of the build; run it by hand when the picture is to change:
+// JFIF JPEG (200 by 200, 8-bit, three components), the about.jpg beside this file that the
+// workbench compiles in as a resource. Not part of the build; run it by hand when the picture
+// is to change:
 //
 //   g++ -std=c++20 -fPIC makeaboutpicture.cpp -o /tmp/makeaboutpicture \
 //       $(pkg-config --cflags --libs Qt6Gui) -ljpeg
-//   QT_QPA_PLATFORM=offscreen /tmp/makeaboutpicture ../aboutpicture.cpp /tmp/about.jpg
+//   QT_QPA_PLATFORM=offscreen /tmp/makeaboutpicture about.jpg
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -84,25 +85,6 @@ QByteArray encode(const QImage &image)
     return bytes;
 }
 
-QByteArray asSource(const QByteArray &jpeg)
-{
-    QByteArray s = "// The About window's picture: a baseline JFIF JPEG, 200 by 200 pixels.\n"
-                   "// Written by picture/makeaboutpicture.cpp; do not edit by hand.\n"
-                   "#include \"aboutpicture.h\"\n\n"
-                   "namespace {\nconst unsigned char kBytes[] = {";
-    for (qsizetype i = 0; i < jpeg.size(); ++i) {
-        if (i % 16 == 0)
-            s += "\n   ";
-        char hex[8];
-        std::snprintf(hex, sizeof hex, " 0x%02x,", static_cast<unsigned char>(jpeg[i]));
-        s += hex;
-    }
-    s += "\n};\n} // namespace\n\n"
-         "QByteArray aboutPictureJpeg()\n{\n"
-         "    return QByteArray::fromRawData(reinterpret_cast<const char *>(kBytes), sizeof kBytes);\n}\n";
-    return s;
-}
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -113,14 +95,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: makeaboutpicture <source.cpp> [picture.jpg]\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makeaboutpicture <picture.jpg>\n");
         return 2;
     }
     const QByteArray jpeg = encode(drawSign());
-    if (!writeFile(QString::fromLocal8Bit(argv[1]), asSource(jpeg)))
-        return 1;
-    if (argc > 2 && !writeFile(QString::fromLocal8Bit(argv[2]), jpeg))
+    if (!writeFile(QString::fromLocal8Bit(argv[1]), jpeg))
         return 1;
     std::printf("%lld bytes\n", static_cast<long long>(jpeg.size()));
     return 0;
