@@ -1,4 +1,5 @@
 #include "subhistory.h"
+#include "codec.h"
 #include "guarded.h"
 #include "help.h"
 #include "messages.h"
@@ -116,7 +117,9 @@ void Tsubhist::SpeedButton39Click()
     if (chosen.isEmpty())
         return;
     // Read first: a file that cannot be read leaves the text and the caption as they were.
-    const QStringList lines = readTextFileLines(chosen);
+    // Runs whose log held a character Windows-1252 lacks are saved as UTF-8; every other
+    // history file is Windows-1252.
+    const QStringList lines = splitTextLines(decodePageText(readFileBytes(chosen)));
     Memo12->setPlainText(lines.join(QLatin1Char('\n')));
     setWindowTitle(literalTitle(chosen));
 }
