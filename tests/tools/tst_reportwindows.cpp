@@ -310,6 +310,13 @@ void TestReportWindows::editingAcrossPieces()
     QTest::keyClicks(edit, "new");
     QCOMPARE(w.Text(), QString("new"));
     QCOMPARE(edit->pieceBreaks(), 0);
+    // Emptied through the box's own commands.
+    edit->setReportText(line + "\n" + line);
+    QVERIFY(edit->pieceBreaks() > 0);
+    edit->clear();
+    QCOMPARE(edit->pieceBreaks(), 0);
+    edit->appendPlainText("a\nb");
+    QCOMPARE(edit->reportText(), QString("a\nb"));
 }
 
 // A long line prints whole, wrapped on the page, in the order it was written.

@@ -1,6 +1,7 @@
 #include "fakedialogs.h"
 #include "fakes.h"
 #include "programfolder.h"
+#include "reportwindows.h"
 #include "subhistory.h"
 #include "tform1.h"
 
@@ -81,6 +82,9 @@ void TestHistoryViewer::readsUtf8AndWindows1252_data()
     QTest::newRow("UTF-8") << QByteArray("E-Mail: caf\xc3\xa9@example.com\r\nSet Current file to: X: http://\xe4\xbe\x8b.jp/\xf0\x9f\x98\x80\r\n")
                            << QString::fromUtf8("E-Mail: caf\u00e9@example.com\nSet Current file to: X: http://\u4f8b.jp/\U0001F600");
     QTest::newRow("not valid UTF-8: Windows-1252") << QByteArray("caf\xc3\xa9 \x80\xe9\r\n") << QString::fromUtf8("caf\u00c3\u00a9 \u20ac\u00e9");
+    // Older runs logged a server's status line whole, however long.
+    QTest::newRow("a 1 MB status line") << "E-Mail: a@b\r\nStatus: HTTP/1.1 200 " + QByteArray(1 << 20, 'A') + "\r\n"
+                                        << "E-Mail: a@b\nStatus: HTTP/1.1 200 " + QString(1 << 20, 'A');
 }
 
 void TestHistoryViewer::readsUtf8AndWindows1252()
@@ -94,7 +98,9 @@ void TestHistoryViewer::readsUtf8AndWindows1252()
     dialogs.typed = {"Sub-0101250930.qpx"};
     Tsubhist w;
     w.SpeedButton39Click();
-    QCOMPARE(w.Memo12->toPlainText(), shown);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.Memo12->reportText(), shown);
     QVERIFY(boxes.boxes.isEmpty());
 }
 

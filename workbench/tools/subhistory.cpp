@@ -4,6 +4,7 @@
 #include "help.h"
 #include "messages.h"
 #include "paths.h"
+#include "reportwindows.h"
 #include "textlines.h"
 #include "widgets.h"
 
@@ -89,7 +90,7 @@ void Tsubhist::buildLayout()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *inside = new QVBoxLayout(GroupBox1);
     inside->setContentsMargins(4, 2, 4, 4);
-    Memo12 = new QPlainTextEdit;
+    Memo12 = new ReportTextEdit;
     Memo12->setObjectName(QStringLiteral("Memo12"));
     Memo12->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo12->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -120,7 +121,7 @@ void Tsubhist::SpeedButton39Click()
     // Runs whose log held a character Windows-1252 lacks are saved as UTF-8; every other
     // history file is Windows-1252.
     const QStringList lines = splitTextLines(decodePageText(readFileBytes(chosen)));
-    Memo12->setPlainText(lines.join(QLatin1Char('\n')));
+    Memo12->setReportText(lines.join(QLatin1Char('\n')));
     setWindowTitle(literalTitle(chosen));
 }
 
