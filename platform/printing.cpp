@@ -44,40 +44,6 @@ void renewPrinterAfterFailedStart()
     slot = std::move(fresh);
 }
 
-// The text for the print layout: long lines cut into pieces, each on a line of its own, so the
-// layout stays linear in the text's length; a piece ends where the page would have wrapped it.
-QString withLongLinesCut(const QString &text)
-{
-    QString out;
-    qsizetype lineStart = 0;
-    bool cut = false;
-    while (lineStart <= text.size()) {
-        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
-        if (lineEnd < 0)
-            lineEnd = text.size();
-        const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
-        const QList<qsizetype> cuts = longLineCuts(line);
-        if (!cuts.isEmpty() && !cut) {
-            out.reserve(text.size() + text.size() / kLayoutPieceLength + 16);
-            out += QStringView(text).left(lineStart);
-            cut = true;
-        }
-        if (cut) {
-            qsizetype from = 0;
-            for (const qsizetype c : cuts) {
-                out += line.mid(from, c - from);
-                out += QLatin1Char('\n');
-                from = c;
-            }
-            out += line.mid(from);
-            if (lineEnd < text.size())
-                out += QLatin1Char('\n');
-        }
-        lineStart = lineEnd + 1;
-    }
-    return cut ? out : text;
-}
-
 QString cannotStartText(const QPrinter &printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
@@ -103,7 +69,8 @@ void printPlainText(const QString &text, const QString &jobTitle)
     QTextDocument doc;
     doc.setDocumentMargin(0);
     doc.setDefaultFont(QApplication::font());
-    doc.setPlainText(withLongLinesCut(text));
+    // Each piece of a long line starts a line of its own, where the page would have wrapped it.
+    doc.setPlainText(cutLongLines(text));
 
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -177,4 +144,38 @@ QList<qsizetype> longLineCuts(QStringView line, qsizetype maxLength)
         start = cut;
     }
     return cuts;
+}
+
+QString cutLongLines(const QString &text, QList<qsizetype> *breaks)
+{
+    QString out;
+    bool cut = false;
+    qsizetype lineStart = 0;
+    while (lineStart <= text.size()) {
+        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
+        const QList<qsizetype> cuts = longLineCuts(line);
+        if (!cuts.isEmpty() && !cut) {
+            out.reserve(text.size() + text.size() / kLayoutPieceLength + 16);
+            out += QStringView(text).left(lineStart);
+            cut = true;
+        }
+        if (cut) {
+            qsizetype from = 0;
+            for (const qsizetype c : cuts) {
+                out += line.mid(from, c - from);
+                if (breaks)
+                    *breaks << out.size();
+                out += QLatin1Char('\n');
+                from = c;
+            }
+            out += line.mid(from);
+            if (lineEnd < text.size())
+                out += QLatin1Char('\n');
+        }
+        lineStart = lineEnd + 1;
+    }
+    return cut ? out : text;
 }

@@ -28,3 +28,6 @@ void setPrinterSetupHookForTests(std::function<bool(QPrinter &)> hook);
 // surrogate pair or before a combining mark (unless a piece would otherwise shrink to half).
 constexpr qsizetype kLayoutPieceLength = 4096;
 QList<qsizetype> longLineCuts(QStringView line, qsizetype maxLength = kLayoutPieceLength);
+// The text (lines separated by LF) with an LF at each cut of its long lines; the positions of
+// those LFs in the result go to breaks, ascending.
+QString cutLongLines(const QString &text, QList<qsizetype> *breaks = nullptr);

@@ -57,45 +57,14 @@ ReportTextEdit::ReportTextEdit(QWidget *parent) : QPlainTextEdit(parent)
             [this](int position, int removed, int added) { contentsChanged(position, removed, added); });
 }
 
-QString ReportTextEdit::cutIntoPieces(const QString &text, int base, QList<int> &breaks)
-{
-    QString out;
-    bool cut = false;
-    qsizetype lineStart = 0;
-    while (lineStart <= text.size()) {
-        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
-        if (lineEnd < 0)
-            lineEnd = text.size();
-        const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
-        const QList<qsizetype> cuts = longLineCuts(line);
-        if (!cuts.isEmpty() && !cut) {
-            out.reserve(text.size() + text.size() / kLayoutPieceLength + 16);
-            out += QStringView(text).left(lineStart);
-            cut = true;
-        }
-        if (cut) {
-            qsizetype from = 0;
-            for (const qsizetype c : cuts) {
-                out += line.mid(from, c - from);
-                breaks << base + int(out.size());
-                out += QLatin1Char('\n');
-                from = c;
-            }
-            out += line.mid(from);
-            if (lineEnd < text.size())
-                out += QLatin1Char('\n');
-        }
-        lineStart = lineEnd + 1;
-    }
-    return cut ? out : text;
-}
-
 void ReportTextEdit::setReportText(const QString &text)
 {
-    QList<int> breaks;
-    const QString shown = cutIntoPieces(text, 0, breaks);
+    QList<qsizetype> breaks;
+    const QString shown = cutLongLines(text, &breaks);
     setPlainText(shown);
-    m_pieceBreaks = breaks;
+    m_pieceBreaks.clear();
+    for (const qsizetype b : breaks)
+        m_pieceBreaks << int(b);
     pieceBreaksChanged();
 }
 
@@ -104,11 +73,13 @@ void ReportTextEdit::appendReportLines(const QString &text)
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     // The new block's separator stands at the old end; the text follows it.
-    QList<int> breaks;
-    const QString shown = cutIntoPieces(text, cursor.position() + 1, breaks);
+    const int base = cursor.position() + 1;
+    QList<qsizetype> breaks;
+    const QString shown = cutLongLines(text, &breaks);
     cursor.insertBlock();
     cursor.insertText(shown);
-    m_pieceBreaks += breaks;
+    for (const qsizetype b : breaks)
+        m_pieceBreaks << base + int(b);
     pieceBreaksChanged();
 }
 

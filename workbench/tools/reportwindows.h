@@ -34,8 +34,6 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
-    // The text with the breaks of its pieces as LF; their positions, offset by base, go to breaks.
-    static QString cutIntoPieces(const QString &text, int base, QList<int> &breaks);
     // Raw document text (blocks separated by U+2029) from document position from, as text.
     QString exactText(const QString &raw, int from) const;
     void contentsChanged(int position, int removed, int added);
