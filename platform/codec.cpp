@@ -20,6 +20,25 @@ int encodeChar(char16_t c)
             return 0x80 + i;
     return -1;
 }
+
+// The whole character at i: a surrogate pair is one character, a lone surrogate stands for itself.
+char32_t codePointAt(const QString &text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+QString refusalText(char32_t cp)
+{
+    const QString code = QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    // A lone surrogate cannot be shown; naming its code is all there is.
+    if (QChar::isSurrogate(cp))
+        return QStringLiteral("The character U+%1 (half of a character pair) cannot be saved in a Windows-1252 text file").arg(code);
+    return QStringLiteral("The character '%1' (U+%2) cannot be saved in a Windows-1252 text file")
+        .arg(QString::fromUcs4(&cp, 1), code);
+}
 } // namespace
 
 namespace cp1252 {
@@ -35,12 +54,12 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
-bool canEncode(const QString &text, QChar *offending)
+bool canEncode(const QString &text, char32_t *offending)
 {
-    for (QChar c : text) {
-        if (encodeChar(c.unicode()) < 0) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (encodeChar(text[i].unicode()) < 0) {
             if (offending)
-                *offending = c;
+                *offending = codePointAt(text, i);
             return false;
         }
     }
@@ -52,12 +71,8 @@ QByteArray encode(const QString &text)
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int b = encodeChar(text[i].unicode());
-        if (b < 0) {
-            const QChar c = text[i];
-            throw Exception(QStringLiteral("The character '%1' (U+%2) cannot be saved in a Windows-1252 text file")
-                                .arg(c)
-                                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
-        }
+        if (b < 0)
+            throw Exception(refusalText(codePointAt(text, i)));
         out[i] = static_cast<char>(b);
     }
     return out;

@@ -7,10 +7,11 @@
 // characters of the same number, so every byte round-trips exactly.
 namespace cp1252 {
 QString decode(const QByteArray &bytes);
-// Throws Exception naming the first character Windows-1252 cannot hold.
+// Throws Exception naming the first character Windows-1252 cannot hold (the whole character,
+// U+1F600 rather than half of its surrogate pair).
 QByteArray encode(const QString &text);
-// True when every character of text can be encoded.
-bool canEncode(const QString &text, QChar *offending = nullptr);
+// True when every character of text can be encoded; otherwise the first one that cannot.
+bool canEncode(const QString &text, char32_t *offending = nullptr);
 } // namespace cp1252
 
 // A page copy is the web's own page: UTF-8 when the bytes are valid UTF-8, Windows-1252 otherwise.

@@ -17,6 +17,7 @@ class TestPlatform : public QObject
     Q_OBJECT
 private slots:
     void codecRoundTripsEveryByte();
+    void codecRefusesWhatItCannotHold_data();
     void codecRefusesWhatItCannotHold();
     void pageTextIsUtf8OrWindows1252();
     void lineReader_data();
@@ -48,15 +49,37 @@ void TestPlatform::codecRoundTripsEveryByte()
     QCOMPARE(cp1252::encode(text), all);
 }
 
+void TestPlatform::codecRefusesWhatItCannotHold_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("CJK") << QStringLiteral("caf\u00e9 \u4e2d") << QStringLiteral("'\u4e2d'") << "U+4E2D";
+    // A character beyond the 16-bit range is named whole, not by half of its pair.
+    QTest::newRow("emoji") << QStringLiteral("ok \U0001F600 then") << QStringLiteral("'\U0001F600'") << "U+1F600";
+    QTest::newRow("lone high surrogate") << QString("a") + QChar(0xD83D) + "b" << QString() << "U+D83D";
+    QTest::newRow("lone low surrogate") << QString("a") + QChar(0xDE00) << QString() << "U+DE00";
+}
+
 void TestPlatform::codecRefusesWhatItCannotHold()
 {
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    QFETCH(QString, code);
+    char32_t offending = 0;
+    QVERIFY(!cp1252::canEncode(text, &offending));
+    QCOMPARE(QString::number(offending, 16).toUpper(), code.mid(2));
     try {
-        cp1252::encode(QStringLiteral("caf\u00e9 \u4e2d"));
+        cp1252::encode(text);
         QFAIL("no error");
     } catch (const Exception &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("\u4e2d")), qPrintable(e.message()));
-        QVERIFY(e.message().contains(QStringLiteral("U+4E2D")));
+        QVERIFY2(e.message().contains(code), qPrintable(e.message()));
+        if (!named.isEmpty())
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+        // Never half a character in the text (which would show as a replacement character).
+        QVERIFY2(QString::fromUtf8(e.message().toUtf8()) == e.message(), qPrintable(e.message()));
     }
+    QVERIFY(cp1252::canEncode(QStringLiteral("caf\u00e9 \u20ac")));
 }
 
 void TestPlatform::pageTextIsUtf8OrWindows1252()

@@ -1,11 +1,15 @@
+#include "codec.h"
 #include "enginecategory.h"
+#include "fakedialogs.h"
 #include "fakes.h"
 #include "httpserver.h"
 #include "programfolder.h"
 #include "reportwindows.h"
 #include "runclock.h"
+#include "subhistory.h"
 #include "submissionrun.h"
 #include "tform1.h"
+#include "textlines.h"
 #include "tickhttp.h"
 #include "widgets.h"
 
@@ -134,6 +138,8 @@ private slots:
     void progressRoundsHalfToEven_data();
     void progressRoundsHalfToEven();
     void historyFile();
+    void historyFileEncoding_data();
+    void historyFileEncoding();
     void historyFileFailures();
 
     void submitWithoutEngines();
@@ -271,9 +277,53 @@ void TestSubmission::historyFile()
     QVERIFY(QDir(folder.path()).rename("history", "History"));
     SubmissionRun::saveHistoryFile(folder.path(), {"x"}, when.addSecs(120));
     QCOMPARE(folder.read("History/Sub-1231092309.qpx"), QByteArray("x\r\n"));
-    // Windows-1252 bytes.
-    SubmissionRun::saveHistoryFile(folder.path(), {QString::fromUtf8("E-Mail: caf\u00e9\u20ac")}, when.addSecs(180));
-    QCOMPARE(folder.read("History/Sub-1231092310.qpx"), QByteArray("E-Mail: caf\xe9\x80\r\n"));
+}
+
+void TestSubmission::historyFileEncoding_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // a file of the same minute; empty: none
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("bytes");
+    const QString cafe = QString::fromUtf8("E-Mail: caf\u00e9\u20ac");
+    const QString wide = QString::fromUtf8("Set Current file to: X: http://\u4f8b\u3048.jp/\U0001F600");
+    const QByteArray wideUtf8 = "Set Current file to: X: http://\xe4\xbe\x8b\xe3\x81\x88.jp/\xf0\x9f\x98\x80";
+    QTest::newRow("Windows-1252 when it holds everything") << QByteArray() << QStringList{cafe} << QByteArray("E-Mail: caf\xe9\x80\r\n");
+    QTest::newRow("UTF-8 for the whole file otherwise") << QByteArray() << QStringList{cafe, wide}
+                                                        << "E-Mail: caf\xc3\xa9\xe2\x82\xac\r\n" + wideUtf8 + "\r\n";
+    QTest::newRow("earlier Windows-1252 file turns UTF-8 with it")
+        << QByteArray("caf\xe9\r\n") << QStringList{wide} << "caf\xc3\xa9\r\n\r\n" + wideUtf8 + "\r\n";
+    QTest::newRow("after an earlier UTF-8 file, UTF-8")
+        << QByteArray("\xe4\xb8\xad\r\n") << QStringList{cafe} << QByteArray("\xe4\xb8\xad\r\n\r\nE-Mail: caf\xc3\xa9\xe2\x82\xac\r\n");
+    QTest::newRow("after an earlier plain file, Windows-1252")
+        << QByteArray("old\r\n") << QStringList{cafe} << QByteArray("old\r\n\r\nE-Mail: caf\xe9\x80\r\n");
+}
+
+// A log is never refused for its characters, and the history viewer reads every file back as written.
+void TestSubmission::historyFileEncoding()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, bytes);
+    TempProgramFolder folder;
+    const QDateTime when(QDate(2024, 3, 7), QTime(9, 5));
+    if (!earlier.isEmpty())
+        folder.write("history/Sub-0307240905.qpx", earlier);
+    SubmissionRun::saveHistoryFile(folder.path(), lines, when);
+    QCOMPARE(folder.read("history/Sub-0307240905.qpx"), bytes);
+
+    RecordingMessages boxes;
+    FakeFileDialogs dialogs;
+    dialogs.typed = {"Sub-0307240905.qpx"};
+    Tsubhist viewer;
+    viewer.SpeedButton39Click();
+    QStringList shown = earlier.isEmpty() ? QStringList() : splitTextLines(cp1252::decode(earlier));
+    if (earlier.isValidUtf8())
+        shown = splitTextLines(QString::fromUtf8(earlier));
+    if (!shown.isEmpty())
+        shown << QString();
+    shown += lines;
+    QCOMPARE(viewer.Memo12->toPlainText(), shown.join('\n'));
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 void TestSubmission::historyFileFailures()
@@ -289,18 +339,6 @@ void TestSubmission::historyFileFailures()
         QVERIFY2(e.message().contains("Sub-0307240905.qpx"), qPrintable(e.message()));
     }
     QVERIFY(!QFileInfo::exists(folder.file("history")));
-    // A character the file cannot hold: refused with the file named, nothing written, and an
-    // earlier log of the same minute stays as it was.
-    QVERIFY(QDir(folder.path()).mkdir("history"));
-    folder.write("history/Sub-0307240905.qpx", "earlier\r\n");
-    try {
-        SubmissionRun::saveHistoryFile(folder.path(), {QString::fromUtf8("E-Mail: \u4e2d@example.com")}, when);
-        QFAIL("no error");
-    } catch (const EFileError &e) {
-        QVERIFY2(e.message().contains("Sub-0307240905.qpx") && e.message().contains(QString::fromUtf8("\u4e2d")),
-                 qPrintable(e.message()));
-    }
-    QCOMPARE(folder.read("history/Sub-0307240905.qpx"), QByteArray("earlier\r\n"));
 }
 
 void TestSubmission::submitWithoutEngines()
@@ -643,7 +681,9 @@ void TestSubmission::cancelDuringSlowResponse()
     timer.start();
     b.w->submitClick();
     QVERIFY2(timer.elapsed() < 4000, "the request was not abandoned");
-    QCOMPARE(b.log(), (QStringList{"E-Mail: " + kMail, "", "Set Current file to: Slow: " + kPageUrl}));
+    // The last line tells a reader of the history file that the request to Slow was abandoned.
+    QCOMPARE(b.log(), (QStringList{"E-Mail: " + kMail, "", "Set Current file to: Slow: " + kPageUrl,
+                                   "Submission Process Stopped by User"}));
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(b.boxes.texts(), QStringList{"Submission Process Stopped by User"});
     QCOMPARE(b.boxes.boxes[0].kind, Messages::Kind::Information);
@@ -716,7 +756,8 @@ void TestSubmission::closingDuringRun()
     };
     b.w->submitClick();
     QVERIFY(!closed);
-    QCOMPARE(b.log(), (QStringList{"E-Mail: " + kMail, "", "Set Current file to: A: " + kPageUrl, kFailed}));
+    QCOMPARE(b.log(), (QStringList{"E-Mail: " + kMail, "", "Set Current file to: A: " + kPageUrl, kFailed,
+                                   "Submission Process Stopped by User"}));
     QCOMPARE(b.boxes.texts(), QStringList{"Submission Process Stopped by User"});
     QCOMPARE(b.folder.read("history/Sub-0307240905.qpx"), crlf(b.log()));
     QTRY_VERIFY(!b.w->isVisible());

@@ -1,6 +1,7 @@
 #include "fakedialogs.h"
 #include "fakes.h"
 #include "programfolder.h"
+#include "reportwindows.h"
 #include "subhistory.h"
 #include "tform1.h"
 
@@ -29,6 +30,8 @@ private slots:
     void cleanup() { ModalWindow::setShowModalHookForTests({}); }
 
     void opensAHistoryFile();
+    void readsUtf8AndWindows1252_data();
+    void readsUtf8AndWindows1252();
     void cancelAndMissingFileChangeNothing();
     void closeCurrentFileAndCopy();
     void tipsAndHelp();
@@ -69,6 +72,36 @@ void TestHistoryViewer::opensAHistoryFile()
     QCOMPARE(w.windowTitle(), folder.file("elsewhere/notes.txt"));
     // The viewer only reads.
     QCOMPARE(folder.read("history/Sub-0101250930.qpx"), kLog);
+}
+
+void TestHistoryViewer::readsUtf8AndWindows1252_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Windows-1252") << kLog << kLogShown;
+    QTest::newRow("UTF-8") << QByteArray("E-Mail: caf\xc3\xa9@example.com\r\nSet Current file to: X: http://\xe4\xbe\x8b.jp/\xf0\x9f\x98\x80\r\n")
+                           << QString::fromUtf8("E-Mail: caf\u00e9@example.com\nSet Current file to: X: http://\u4f8b.jp/\U0001F600");
+    QTest::newRow("not valid UTF-8: Windows-1252") << QByteArray("caf\xc3\xa9 \x80\xe9\r\n") << QString::fromUtf8("caf\u00c3\u00a9 \u20ac\u00e9");
+    // Older runs logged a server's status line whole, however long.
+    QTest::newRow("a 1 MB status line") << "E-Mail: a@b\r\nStatus: HTTP/1.1 200 " + QByteArray(1 << 20, 'A') + "\r\n"
+                                        << "E-Mail: a@b\nStatus: HTTP/1.1 200 " + QString(1 << 20, 'A');
+}
+
+void TestHistoryViewer::readsUtf8AndWindows1252()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    TempProgramFolder folder;
+    folder.write("history/Sub-0101250930.qpx", bytes);
+    RecordingMessages boxes;
+    FakeFileDialogs dialogs;
+    dialogs.typed = {"Sub-0101250930.qpx"};
+    Tsubhist w;
+    w.SpeedButton39Click();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.Memo12->reportText(), shown);
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 void TestHistoryViewer::cancelAndMissingFileChangeNothing()

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTreeWidget>
@@ -172,6 +173,9 @@ private slots:
     void listRefused();
     void unsafeNamesSkipped();
     void definitionFailuresMidway();
+    void capsOfTheWholeUpdate_data();
+    void capsOfTheWholeUpdate();
+    void manyFailuresFewBoxes();
     void commandsHeldBackDuringUpdate();
     void updateDisabledDuringRun();
     void closingStopsUpdate();
@@ -225,11 +229,20 @@ void TestUpdate::definitionText_data()
     QTest::newRow("written by the builder") << QByteArray("1\r\nhttp://x/?#H\r\n") << true;
     QTest::newRow("no categories, no final line end") << QByteArray("0\r\nhttp://x/") << true;
     QTest::newRow("further lines") << QByteArray("0\r\nhttp://x/\r\nmore\r\n") << true;
+    // The reader takes any other first line as an unticked flag: the run can use the file.
+    QTest::newRow("flag the reader reads as unticked") << QByteArray("yes\r\nhttp://x/\r\n") << true;
+    QTest::newRow("flag with a blank") << QByteArray("1 \r\nhttp://x/\r\n") << true;
+    QTest::newRow("scheme in capitals") << QByteArray("1\r\nHTTPS://X.example/?u=#h\r\n") << true;
+    QTest::newRow("literal # at the end") << QByteArray("1\r\nhttp://x/?tag=##\r\n") << true;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("one line") << QByteArray("1\r\n") << false;
+    QTest::newRow("empty flag") << QByteArray("\r\nhttp://x/\r\n") << false;
     QTest::newRow("empty string") << QByteArray("1\r\n\r\n") << false;
-    QTest::newRow("flag with a blank") << QByteArray("1 \r\nhttp://x/\r\n") << false;
     QTest::newRow("error page") << QByteArray("<html>\r\n<body>Not here</body>\r\n") << false;
+    QTest::newRow("not a web address") << QByteArray("1\r\nftp://x/\r\n") << false;
+    QTest::newRow("scheme alone") << QByteArray("1\r\nhttp://\r\n") << false;
+    QTest::newRow("blank before the address") << QByteArray("1\r\n http://x/\r\n") << false;
+    QTest::newRow("lone # at the end") << QByteArray("1\r\nhttp://x/?u=#\r\n") << false;
     QTest::newRow("LF line ends are one line") << QByteArray("1\nhttp://x/\n") << false;
     QTest::newRow("Ctrl-Z before the string") << QByteArray("1\r\n\x1Ahttp://x/\r\n") << false;
 }
@@ -424,8 +437,11 @@ void TestUpdate::unsafeNamesSkipped()
 void TestUpdate::definitionFailuresMidway()
 {
     Bench b;
-    b.server.script(listPath(), ScriptedResponse::ok(listOf({"Alpha", "Missing", "Page", "Huge", "Cut", "Omega"})));
+    b.server.script(listPath(), ScriptedResponse::ok(listOf({"Alpha", "Missing", "Page", "Huge", "Cut", "Flag", "Omega"})));
     b.server.script(definitionPath("Alpha"), ScriptedResponse::ok(definitionFor("Alpha")));
+    const QByteArray flag = "yes\r\nHTTP://flag.example/add?url=#H\r\n";
+    b.server.script(definitionPath("Flag"), ScriptedResponse::ok(flag));
+    b.folder.write("edata/Flag.kvd", kOldDefinition);
     b.server.script(definitionPath("Page"), ScriptedResponse::ok("<html>\r\n<body>Sign in to this network</body>\r\n"));
     b.server.script(definitionPath("Huge"), ScriptedResponse::ok("1\r\nhttp://x/" + QByteArray(EngineListUpdate::kDefinitionCap, 'a') + "\r\n"));
     ScriptedResponse cut = ScriptedResponse::ok(definitionFor("Cut"));
@@ -438,16 +454,115 @@ void TestUpdate::definitionFailuresMidway()
 
     b.w->RzToolbarButton1Click();
 
-    QCOMPARE(b.targets().size(), 7);
+    QCOMPARE(b.targets().size(), 8);
     QCOMPARE(b.boxes.texts(), (QStringList{EngineListUpdate::confirmationText(), "Update Definition!Missing", "Update Definition!Page",
                                            "Update Definition!Huge", "Update Definition!Cut", EngineListUpdate::kCompleteText}));
     QCOMPARE(b.kinds(), (QList<Kind>{Kind::Confirmation, Kind::Error, Kind::Error, Kind::Error, Kind::Error, Kind::Information}));
     QCOMPARE(b.folder.read("edata/Alpha.kvd"), definitionFor("Alpha"));
     QCOMPARE(b.folder.read("edata/Omega.kvd"), definitionFor("Omega"));
+    QCOMPARE(b.folder.read("edata/Flag.kvd"), flag);
     for (const char *n : {"Missing", "Page", "Huge", "Cut"})
         QCOMPARE(b.folder.read(QString("edata/%1.kvd").arg(n)), kOldDefinition);
     QVERIFY(b.log().contains("Status: HTTP/1.1 404 Not Found"));
     QCOMPARE(b.w->StatusBar1->panel(2), "Engine Update Complete");
+    QCOMPARE(b.quits, 1);
+    b.verifyLeftClean();
+}
+
+void TestUpdate::capsOfTheWholeUpdate_data()
+{
+    QTest::addColumn<int>("engineCap");
+    QTest::addColumn<qint64>("byteCap");
+    QTest::addColumn<bool>("errorPages"); // every definition an error page served as a success
+    QTest::addColumn<int>("fetched");     // definitions requested before the update ends
+    QTest::addColumn<QString>("capBox");  // empty: the update completes
+    // Twelve engines, each definition 100 bytes, at most 100 bytes per definition.
+    QTest::newRow("under both caps") << 12 << qint64(1200) << false << 12 << QString();
+    QTest::newRow("bytes together") << 100 << qint64(1000) << false << 10 << EngineListUpdate::bytesCapText(1000);
+    QTest::newRow("bytes of refused pages count too") << 100 << qint64(750) << true << 7 << EngineListUpdate::bytesCapText(750);
+    QTest::newRow("number of engines") << 5 << qint64(1 << 20) << false << 5 << EngineListUpdate::enginesCapText(5);
+}
+
+// A list naming many engines cannot make the update write without end: it stops with a box
+// between two files when a cap of the whole update is reached, and every file stays whole.
+void TestUpdate::capsOfTheWholeUpdate()
+{
+    QFETCH(int, engineCap);
+    QFETCH(qint64, byteCap);
+    QFETCH(bool, errorPages);
+    QFETCH(int, fetched);
+    QFETCH(QString, capBox);
+    EngineListUpdate::Caps caps;
+    caps.definitionBytes = 100;
+    caps.totalDefinitionBytes = byteCap;
+    caps.engines = engineCap;
+    EngineListUpdate::setCapsForTests(&caps);
+    struct Restore
+    {
+        ~Restore() { EngineListUpdate::setCapsForTests(nullptr); }
+    } restore;
+
+    Bench b;
+    QList<QByteArray> names;
+    for (int i = 0; i < 12; ++i) {
+        names << "E" + QByteArray::number(i);
+        QByteArray body = errorPages ? "<html>\r\n<body>" : "1\r\nhttp://" + names.last() + ".example/?u=#H&p=";
+        body += QByteArray(100 - 2 - body.size(), 'x') + "\r\n";
+        QCOMPARE(body.size(), 100);
+        b.server.script(definitionPath(names.last()), ScriptedResponse::ok(body));
+        b.folder.write("edata/" + QString::fromLatin1(names.last()) + ".kvd", kOldDefinition);
+    }
+    const QByteArray list = listOf(names);
+    b.server.script(listPath(), ScriptedResponse::ok(list));
+
+    b.w->RzToolbarButton1Click();
+
+    QCOMPARE(b.targets().size(), 1 + fetched);
+    QCOMPARE(b.folder.read("engines/engines.txt"), list);
+    QCOMPARE(b.captions().size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray file = b.folder.read("edata/E" + QString::number(i) + ".kvd");
+        if (i < fetched && !errorPages)
+            QVERIFY(file.startsWith("1\r\nhttp://E" + QByteArray::number(i) + ".example/"));
+        else
+            QCOMPARE(file, kOldDefinition);
+    }
+    const QStringList texts = b.boxes.texts();
+    QCOMPARE(texts.first(), EngineListUpdate::confirmationText());
+    QCOMPARE(texts.filter(QRegularExpression("^Update Definition!")).size(), errorPages ? fetched : 0);
+    if (capBox.isEmpty()) {
+        QCOMPARE(texts.last(), EngineListUpdate::kCompleteText);
+        QCOMPARE(b.quits, 1);
+    } else {
+        QCOMPARE(texts.last(), capBox);
+        QCOMPARE(b.boxes.boxes.last().kind, Kind::Error);
+        QCOMPARE(b.w->StatusBar1->panel(2), QString("Engine Update Stopped"));
+        QCOMPARE(b.quits, 0);
+    }
+    QVERIFY(!QDir(b.folder.file("edata")).entryList(QDir::Files).join(' ').contains(".tmp"));
+    b.verifyLeftClean();
+}
+
+// Many broken definitions: a box for each of the first 20, then one box with the count of the rest.
+void TestUpdate::manyFailuresFewBoxes()
+{
+    Bench b;
+    QList<QByteArray> names;
+    for (int i = 0; i < 26; ++i)
+        names << "Gone" + QByteArray::number(i);
+    names << "Good";
+    b.server.script(listPath(), ScriptedResponse::ok(listOf(names)));
+    b.server.script(definitionPath("Good"), ScriptedResponse::ok(definitionFor("Good")));
+    b.w->RzToolbarButton1Click();
+    QStringList expected{EngineListUpdate::confirmationText()};
+    for (int i = 0; i < 20; ++i)
+        expected << "Update Definition!Gone" + QString::number(i);
+    expected << "The definitions of 6 more engines could not be updated either; those engines keep the definitions they had."
+             << EngineListUpdate::kCompleteText;
+    QCOMPARE(b.boxes.texts(), expected);
+    QCOMPARE(b.boxes.boxes[21].kind, Kind::Error);
+    QCOMPARE(b.targets().size(), 1 + 27);
+    QCOMPARE(b.folder.read("edata/Good.kvd"), definitionFor("Good"));
     QCOMPARE(b.quits, 1);
     b.verifyLeftClean();
 }

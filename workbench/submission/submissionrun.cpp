@@ -85,21 +85,39 @@ QString SubmissionRun::historyFileName(const QDateTime &when)
     return QStringLiteral("Sub-") + when.toString(QStringLiteral("MMddyyHHmm")) + QStringLiteral(".qpx");
 }
 
+namespace {
+bool isAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
 QString SubmissionRun::saveHistoryFile(const QString &programFolder, const QStringList &lines, const QDateTime &when)
 {
     const QString path = resolvePath(programFolder + QStringLiteral("history\\") + historyFileName(when));
-    QByteArray bytes;
-    try {
-        bytes = cp1252::encode(joinTextLines(lines));
-    } catch (const Exception &e) {
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, e.message()));
-    }
+    const QString text = joinTextLines(lines);
     // Two runs that end in the same minute share a name: the earlier log stays in front.
+    QByteArray earlier;
     if (QFileInfo::exists(path)) {
-        QByteArray earlier = readFileBytes(path);
+        earlier = readFileBytes(path);
         if (!earlier.isEmpty() && !earlier.endsWith("\r\n"))
             earlier += "\r\n";
-        bytes = earlier + "\r\n" + bytes;
+        earlier += "\r\n";
+    }
+    // A file is Windows-1252 as every data file is, unless the log holds a character that
+    // Windows-1252 lacks (a page URL or an address in another script): then the whole file is
+    // UTF-8, which the history viewer tells apart by its validity. One file never mixes the two.
+    const bool earlierIsUtf8 = !isAscii(earlier) && earlier.isValidUtf8();
+    QByteArray bytes;
+    if (cp1252::canEncode(text) && !earlierIsUtf8) {
+        bytes = earlier + cp1252::encode(text);
+    } else {
+        if (!earlier.isValidUtf8())
+            earlier = cp1252::decode(earlier).toUtf8();
+        bytes = earlier + text.toUtf8();
     }
     writeFileSafely(path, bytes);
     return path;
@@ -196,8 +214,11 @@ SubmissionRun::Result SubmissionRun::submit(SubmissionValueSet &values, const QS
         if (!m_stop)
             m_display.setPanel(1, H);
     }
-    // 7.
+    // 7. A stopped run says so in its log, so its history file shows that the last engine's
+    // request may have been abandoned.
     const bool stopped = m_stop;
+    if (stopped)
+        m_display.addLogLine(SubmissionText::Stopped);
     m_display.setPanel(0, QStringLiteral("Ready"));
     m_display.setPanel(1, stopped ? SubmissionText::Stopped : QStringLiteral("Submission Processings Complete"));
     m_display.setPanel(2, QStringLiteral("Submission Screen Ready"));

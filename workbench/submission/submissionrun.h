@@ -62,7 +62,8 @@ public:
                   const QString &programFolder);
 
     // Cancel: abandons the request in progress and sends no further engine; the run then ends
-    // as a stopped run (history file, "stopped" box, controls back, step 3 reset).
+    // as a stopped run (a last log line saying so, history file, "stopped" box, controls back,
+    // step 3 reset).
     void stop();
     bool stopRequested() const { return m_stop; }
     // The history file the run wrote; empty when it wrote none.
@@ -79,8 +80,9 @@ public:
     static bool isUsableUrl(const QString &url);
 
     static QString historyFileName(const QDateTime &when); // "Sub-" + MMddyyHHmm + ".qpx"
-    // Saves the lines (CR LF after each) as programFolder + "history\" + the name for when.
-    // A file of the same minute is kept: the lines go after it, following an empty line.
+    // Saves the lines (CR LF after each) as programFolder + "history\" + the name for when:
+    // Windows-1252, or UTF-8 for the whole file when a line holds a character Windows-1252
+    // lacks. A file of the same minute is kept: the lines go after it, following an empty line.
     // Returns the path; throws EFileError naming the file and the reason.
     static QString saveHistoryFile(const QString &programFolder, const QStringList &lines, const QDateTime &when);
 

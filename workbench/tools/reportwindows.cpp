@@ -9,8 +9,10 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -49,6 +51,105 @@ void addSeparatorGroup(QToolBar *bar, int firstGap)
 }
 } // namespace
 
+ReportTextEdit::ReportTextEdit(QWidget *parent) : QPlainTextEdit(parent)
+{
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) { contentsChanged(position, removed, added); });
+}
+
+void ReportTextEdit::setReportText(const QString &text)
+{
+    QList<qsizetype> breaks;
+    const QString shown = cutLongLines(text, &breaks);
+    setPlainText(shown);
+    m_pieceBreaks.clear();
+    for (const qsizetype b : breaks)
+        m_pieceBreaks << int(b);
+    pieceBreaksChanged();
+}
+
+void ReportTextEdit::appendReportLines(const QString &text)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    // The new block's separator stands at the old end; the text follows it.
+    const int base = cursor.position() + 1;
+    QList<qsizetype> breaks;
+    const QString shown = cutLongLines(text, &breaks);
+    cursor.insertBlock();
+    cursor.insertText(shown);
+    for (const qsizetype b : breaks)
+        m_pieceBreaks << base + int(b);
+    pieceBreaksChanged();
+}
+
+void ReportTextEdit::pieceBreaksChanged()
+{
+    // Undo would put a deleted piece break back as a line break of the text.
+    setUndoRedoEnabled(m_pieceBreaks.isEmpty());
+}
+
+void ReportTextEdit::contentsChanged(int position, int removed, int added)
+{
+    auto first = std::lower_bound(m_pieceBreaks.begin(), m_pieceBreaks.end(), position);
+    auto last = std::lower_bound(first, m_pieceBreaks.end(), position + removed);
+    if (first == m_pieceBreaks.end())
+        return;
+    // A change of formats reports its range as removed and added again: its breaks stay.
+    if (removed == added) {
+        for (auto it = first; it != last; ++it)
+            if (document()->characterAt(*it) != QChar::ParagraphSeparator)
+                *it = -1;
+    } else {
+        std::fill(first, last, -1);
+    }
+    for (auto it = last; it != m_pieceBreaks.end(); ++it)
+        *it += added - removed;
+    const bool hadBreaks = !m_pieceBreaks.isEmpty();
+    m_pieceBreaks.removeAll(-1);
+    if (hadBreaks && m_pieceBreaks.isEmpty())
+        pieceBreaksChanged();
+}
+
+QString ReportTextEdit::exactText(const QString &raw, int from) const
+{
+    QString out;
+    out.reserve(raw.size());
+    auto it = std::lower_bound(m_pieceBreaks.begin(), m_pieceBreaks.end(), from);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c != QChar::ParagraphSeparator) {
+            out += c;
+            continue;
+        }
+        const int position = from + int(i);
+        while (it != m_pieceBreaks.end() && *it < position)
+            ++it;
+        if (it != m_pieceBreaks.end() && *it == position)
+            continue;
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString ReportTextEdit::reportText() const
+{
+    return exactText(document()->toRawText(), 0);
+}
+
+QString ReportTextEdit::selectedReportText() const
+{
+    const QTextCursor c = textCursor();
+    return exactText(c.selectedText(), c.selectionStart());
+}
+
+QMimeData *ReportTextEdit::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(selectedReportText());
+    return data;
+}
+
 ReportWindow::ReportWindow(const Look &look, QWidget *parent) : QMainWindow(parent), m_look(look)
 {
     setObjectName(look.objectName);
@@ -57,7 +158,7 @@ ReportWindow::ReportWindow(const Look &look, QWidget *parent) : QMainWindow(pare
     small.setPointSize(8);
     setFont(small);
     resize(look.width, look.height);
-    m_edit = new QPlainTextEdit;
+    m_edit = new ReportTextEdit;
     m_edit->setObjectName(look.editName);
     m_edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -132,7 +233,7 @@ void ReportWindow::buildMenus()
 
 void ReportWindow::Clear()
 {
-    m_edit->clear();
+    m_edit->setReportText(QString());
     m_hasLines = false;
 }
 
@@ -140,24 +241,20 @@ void ReportWindow::AddLine(const QString &line)
 {
     // An empty document already has one empty block: the first line goes into it, so a report
     // that begins with an empty line keeps it.
-    if (!m_hasLines && m_edit->document()->isEmpty()) {
-        m_edit->setPlainText(asPlainLines(line));
-    } else {
-        QTextCursor cursor(m_edit->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertBlock();
-        cursor.insertText(asPlainLines(line));
-    }
+    if (!m_hasLines && m_edit->document()->isEmpty())
+        m_edit->setReportText(asPlainLines(line));
+    else
+        m_edit->appendReportLines(asPlainLines(line));
     m_hasLines = true;
 }
 
 void ReportWindow::SetText(const QString &text)
 {
-    m_edit->setPlainText(asPlainLines(text));
+    m_edit->setReportText(asPlainLines(text));
     m_hasLines = !text.isEmpty();
 }
 
-QString ReportWindow::Text() const { return m_edit->toPlainText(); }
+QString ReportWindow::Text() const { return m_edit->reportText(); }
 
 QStringList ReportWindow::Lines() const
 {

@@ -1,13 +1,46 @@
 #pragma once
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <functional>
 
 class QEventLoop;
 
-class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
+
+// The text box of a report window. A line far longer than any window is wide is held as
+// several blocks, because the text layout takes time that grows with the square of a block's
+// length: a 1 MB line would freeze the window for many minutes. The breaks between such pieces
+// are no part of the text: reportText() and the clipboard leave them out, and they vanish when
+// the user deletes them. Text the user types, line breaks included, is kept as typed.
+class ReportTextEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit ReportTextEdit(QWidget *parent = nullptr);
+    // Replaces the whole text; lines are separated by LF.
+    void setReportText(const QString &text);
+    // Adds lines (LF separated) after the last one.
+    void appendReportLines(const QString &text);
+    // The text as it stands, lines separated by LF.
+    QString reportText() const;
+    // The selected text, lines separated by LF.
+    QString selectedReportText() const;
+    // How many piece breaks the text holds (none unless a line is very long).
+    int pieceBreaks() const { return int(m_pieceBreaks.size()); }
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+
+private:
+    // Raw document text (blocks separated by U+2029) from document position from, as text.
+    QString exactText(const QString &raw, int from) const;
+    void contentsChanged(int position, int removed, int added);
+    void pieceBreaksChanged();
+
+    QList<int> m_pieceBreaks; // document positions of the block separators that are piece breaks, ascending
+};
 
 // A report window shows only the text its caller put in: clear, add lines or set the text in
 // one assignment, then show it modally. It is hidden, not destroyed, when closed.
@@ -25,7 +58,7 @@ public:
     // Tests: called in place of the modal loop (the window is shown, the hook runs, the window hides).
     static void setShowModalHookForTests(std::function<void(ReportWindow *)> hook);
 
-    QPlainTextEdit *editor() const { return m_edit; }
+    ReportTextEdit *editor() const { return m_edit; }
 
     // Commands.
     void Print();
@@ -62,7 +95,7 @@ private:
     void buildToolbar();
     void buildMenus();
     Look m_look;
-    QPlainTextEdit *m_edit = nullptr;
+    ReportTextEdit *m_edit = nullptr;
     class QEventLoop *m_loop = nullptr;
     bool m_hasLines = false;
 };

@@ -1,8 +1,10 @@
 #include "subhistory.h"
+#include "codec.h"
 #include "guarded.h"
 #include "help.h"
 #include "messages.h"
 #include "paths.h"
+#include "reportwindows.h"
 #include "textlines.h"
 #include "widgets.h"
 
@@ -88,7 +90,7 @@ void Tsubhist::buildLayout()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *inside = new QVBoxLayout(GroupBox1);
     inside->setContentsMargins(4, 2, 4, 4);
-    Memo12 = new QPlainTextEdit;
+    Memo12 = new ReportTextEdit;
     Memo12->setObjectName(QStringLiteral("Memo12"));
     Memo12->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo12->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -116,8 +118,10 @@ void Tsubhist::SpeedButton39Click()
     if (chosen.isEmpty())
         return;
     // Read first: a file that cannot be read leaves the text and the caption as they were.
-    const QStringList lines = readTextFileLines(chosen);
-    Memo12->setPlainText(lines.join(QLatin1Char('\n')));
+    // Runs whose log held a character Windows-1252 lacks are saved as UTF-8; every other
+    // history file is Windows-1252.
+    const QStringList lines = splitTextLines(decodePageText(readFileBytes(chosen)));
+    Memo12->setReportText(lines.join(QLatin1Char('\n')));
     setWindowTitle(literalTitle(chosen));
 }
 

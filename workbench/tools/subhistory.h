@@ -6,6 +6,7 @@ class QGroupBox;
 class QPlainTextEdit;
 class QSplitter;
 class QToolButton;
+class ReportTextEdit;
 
 // The history viewer: shows one saved submission log at a time; it only ever reads.
 class Tsubhist : public ModalWindow
@@ -20,7 +21,7 @@ public:
 
     QSplitter *RzSplitter1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
-    QPlainTextEdit *Memo12 = nullptr; // the history text
+    ReportTextEdit *Memo12 = nullptr; // the history text: any line length, as the report windows
     QPlainTextEdit *Memo11 = nullptr; // tips
     QToolButton *SpeedButton39 = nullptr; // Open History File
     QToolButton *SpeedButton1 = nullptr;  // Close Current File

@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <optional>
+
 const QString EngineListUpdate::kConnectFailed = QStringLiteral("Could Not Connect to Update Server!");
 const QString EngineListUpdate::kListStatusFailed = QStringLiteral("Failed to get Definition List");
 const QString EngineListUpdate::kLoadFailed = QStringLiteral("Could not Load New Definitions, Please Run Update Again!");
@@ -22,8 +25,20 @@ const QString EngineListUpdate::kCompleteText =
     QStringLiteral("Engine definition update is complete, Sembrit will now shutdown. The next time you start Sembrit "
                    "you will be using the updated definitions.");
 
+const QString EngineListUpdate::kStoppedStatus = QStringLiteral("Engine Update Stopped");
+
 namespace {
 std::function<void()> g_quit;
+std::optional<EngineListUpdate::Caps> g_testCaps;
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 kMiB = 1024 * 1024;
+    return bytes % kMiB == 0 ? QStringLiteral("%1 MiB").arg(bytes / kMiB) : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+const QString kCapTail = QStringLiteral(" The new engine list and the definitions fetched so far are installed; the other "
+                                        "engines keep the definitions they had.");
 
 const QString kListPath = QStringLiteral("/updatesembritfp/engines.txt");
 const QString kDefinitionFolder = QStringLiteral("/updatesembritfp/");
@@ -44,7 +59,43 @@ void setEngineUpdateQuitForTests(std::function<void()> quit)
     g_quit = std::move(quit);
 }
 
-EngineListUpdate::EngineListUpdate(TickHTTP &client, EngineUpdateDisplay &display) : m_client(client), m_display(display) {}
+EngineListUpdate::Caps::Caps() : engines(gridlimits::kMaxRows) {}
+
+void EngineListUpdate::setCapsForTests(const Caps *caps)
+{
+    if (caps)
+        g_testCaps = *caps;
+    else
+        g_testCaps.reset();
+}
+
+QString EngineListUpdate::bytesCapText(qint64 cap)
+{
+    return QStringLiteral("The engine list update stopped: the engine definitions it fetched reached %1 together, far "
+                          "more than any engine list needs.")
+               .arg(sizeText(cap))
+           + kCapTail;
+}
+
+QString EngineListUpdate::enginesCapText(int cap)
+{
+    return QStringLiteral("The engine list update stopped: the new engine list names more than %1 engines, the most "
+                          "one update fetches.")
+               .arg(cap)
+           + kCapTail;
+}
+
+QString EngineListUpdate::moreFailuresText(int count)
+{
+    return QStringLiteral("The definitions of %1 more engines could not be updated either; those engines keep the "
+                          "definitions they had.")
+        .arg(count);
+}
+
+EngineListUpdate::EngineListUpdate(TickHTTP &client, EngineUpdateDisplay &display)
+    : m_client(client), m_display(display), m_caps(g_testCaps.value_or(Caps()))
+{
+}
 
 EngineListUpdate::~EngineListUpdate() = default;
 
@@ -95,8 +146,25 @@ QString EngineListUpdate::trimmedName(const QString &cell)
 
 bool EngineListUpdate::isDefinitionText(const QByteArray &bytes)
 {
+    // The reader's rules: lines end at CR, Ctrl-Z ends the text, a missing line is empty.
     const QStringList lines = splitTextLines(cp1252::decode(bytes));
-    return lines.size() >= 2 && (lines[0] == QLatin1String("0") || lines[0] == QLatin1String("1")) && !lines[1].isEmpty();
+    if (lines.size() < 2 || lines[0].isEmpty())
+        return false;
+    const QString &string = lines[1];
+    const qsizetype scheme = string.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)    ? 7
+                             : string.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ? 8
+                                                                                                 : 0;
+    if (scheme == 0 || string.size() == scheme)
+        return false;
+    // The run's reader refuses a string that ends in a lone "#" ("##" is a literal "#").
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        if (string[i] != QLatin1Char('#'))
+            continue;
+        if (i + 1 == string.size())
+            return false;
+        ++i;
+    }
+    return true;
 }
 
 void EngineListUpdate::stop()
@@ -112,6 +180,16 @@ bool EngineListUpdate::download(const QString &url, const QString &tempFile, qin
     m_client.setURL(url);
     m_client.LocalFile = tempFile;
     m_client.BodyCap = cap;
+    m_received = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&m_client, &TickHTTP::OnTransfer, &m_client, [this](qint64 bytesSoFar, const QByteArray &) {
+            m_received = std::max(m_received, bytesSoFar);
+        });
+    struct Disconnect
+    {
+        QMetaObject::Connection c;
+        ~Disconnect() { QObject::disconnect(c); }
+    } disconnectLater{counting};
     m_client.setAction(TickHTTP::ickhttpGet);
     return !m_client.wasAbandoned() && !m_stop;
 }
@@ -180,8 +258,15 @@ EngineListUpdate::Outcome EngineListUpdate::run(const QString &programFolder, co
         return Outcome::LoadFailed;
     }
 
-    if (!fetchDefinitions(list, programFolder, serverBase, temp.path()))
+    switch (fetchDefinitions(list, programFolder, serverBase, temp.path())) {
+    case Fetch::Stopped:
         return Outcome::Stopped;
+    case Fetch::CapReached:
+        m_display.setStatus(kStoppedStatus);
+        return Outcome::CapReached;
+    case Fetch::Done:
+        break;
+    }
 
     m_display.setStatus(kCompleteStatus);
     messages().information(kCompleteText);
@@ -190,22 +275,56 @@ EngineListUpdate::Outcome EngineListUpdate::run(const QString &programFolder, co
     return Outcome::Completed;
 }
 
-bool EngineListUpdate::fetchDefinitions(const GridData &list, const QString &programFolder, const QString &serverBase,
-                                        const QString &tempFolder)
+EngineListUpdate::Fetch EngineListUpdate::fetchDefinitions(const GridData &list, const QString &programFolder,
+                                                           const QString &serverBase, const QString &tempFolder)
 {
     const QString tempFile = tempFolder + QStringLiteral("/definition.kvd");
+    int requested = 0;
+    qint64 taken = 0;
+    int failures = 0;
+    // After the first boxes, further failures are only counted: a list of many broken engines
+    // must not bury the user in boxes.
+    auto failed = [&](const QString &name) {
+        if (++failures <= m_caps.failureBoxes)
+            messages().error(kDefinitionFailed + name);
+    };
+    auto end = [&](Fetch how) {
+        if (how != Fetch::Stopped && failures > m_caps.failureBoxes)
+            messages().error(moreFailuresText(failures - m_caps.failureBoxes));
+        return how;
+    };
     for (int row = 0; row < list.rowCount(); ++row) {
         if (m_stop)
-            return false;
+            return Fetch::Stopped;
         const QString name = trimmedName(list.cell(0, row));
         if (name.isEmpty())
             continue;
+        QString target;
         try {
             // Raises for a name that is not a plain file name: it is neither requested nor stored.
-            const QString target = engineDefinitionPath(programFolder, name);
+            target = engineDefinitionPath(programFolder, name);
+        } catch (const Exception &) {
+            failed(name);
+            continue;
+        }
+        // A definition is fetched only while the caps leave room for a whole one, so the update
+        // stops between two files and never leaves one half-written.
+        if (requested >= m_caps.engines) {
+            end(Fetch::CapReached);
+            messages().error(enginesCapText(m_caps.engines));
+            return Fetch::CapReached;
+        }
+        if (m_caps.totalDefinitionBytes - taken < m_caps.definitionBytes) {
+            end(Fetch::CapReached);
+            messages().error(bytesCapText(m_caps.totalDefinitionBytes));
+            return Fetch::CapReached;
+        }
+        ++requested;
+        m_received = 0;
+        try {
             m_display.setStatus(QStringLiteral("Getting Definition: ") + name);
-            if (!download(definitionUrl(serverBase, name), tempFile, kDefinitionCap))
-                return false;
+            if (!download(definitionUrl(serverBase, name), tempFile, m_caps.definitionBytes))
+                return Fetch::Stopped;
             const QByteArray bytes = readFileBytes(tempFile);
             // An error page served as a success must not cost the engine its working definition.
             if (!isDefinitionText(bytes))
@@ -214,8 +333,10 @@ bool EngineListUpdate::fetchDefinitions(const GridData &list, const QString &pro
         } catch (const EHttpAborted &) {
             throw;
         } catch (const Exception &) {
-            messages().error(kDefinitionFailed + name);
+            failed(name);
         }
+        // Every body counts, taken or refused, so a server gains nothing by failing downloads.
+        taken += std::min(m_received, m_caps.definitionBytes);
     }
-    return !m_stop;
+    return end(m_stop ? Fetch::Stopped : Fetch::Done);
 }

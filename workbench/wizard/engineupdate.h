@@ -41,12 +41,27 @@ public:
         LoadFailed, // the list was refused or could not be loaded: the old list stays
         Completed,  // the list and the definitions were fetched; the program is ending
         Stopped,    // stopped at a safe point (the window closes): every file is whole
+        CapReached, // the definitions reached a cap of the whole update: every file is whole,
+                    // the new list and the definitions fetched so far are installed
     };
 
     // The largest bodies taken: far beyond any real list or definition, small enough that a
     // hostile server cannot fill the disk or the memory.
     static constexpr qint64 kListCap = 8 * 1024 * 1024;
     static constexpr qint64 kDefinitionCap = 256 * 1024;
+
+    // What one update takes at most. A list may name many engines, each with a definition of up
+    // to its cap: without caps of the whole, a hostile list could make the update fill the disk.
+    struct Caps
+    {
+        qint64 definitionBytes = kDefinitionCap;          // one definition's download
+        qint64 totalDefinitionBytes = 64 * 1024 * 1024;   // every definition download together
+        int engines;                                      // definitions requested
+        int failureBoxes = 20;                            // "Update Definition!" boxes before one count box
+        Caps();                                           // engines: the list loader's row limit
+    };
+    // Tests: the caps of every update made from now on; nullptr restores the real ones.
+    static void setCapsForTests(const Caps *caps);
 
     EngineListUpdate(TickHTTP &client, EngineUpdateDisplay &display);
     ~EngineListUpdate();
@@ -66,6 +81,10 @@ public:
     static const QString kDefinitionFailed; // followed directly by the engine name
     static const QString kCompleteStatus;
     static const QString kCompleteText;
+    static const QString kStoppedStatus;
+    static QString bytesCapText(qint64 cap);
+    static QString enginesCapText(int cap);
+    static QString moreFailuresText(int count);
 
     // The server's base URL from our setting: a host (optionally with a port) means plain
     // http; an http or https URL is taken as it stands. Trailing "/" removed.
@@ -76,19 +95,25 @@ public:
     static QString definitionUrl(const QString &serverBase, const QString &engineName);
     // The engine name of a list row: characters up to the blank trimmed from both ends.
     static QString trimmedName(const QString &cell);
-    // A body that can stand as a definition file: line 1 "0" or "1", line 2 not empty.
+    // A body the run can use as a definition file: the definition reader finds both lines (line 1
+    // any text, which it reads as the categories flag), and line 2 is an http:// or https:// URL
+    // (either case) that does not end in a lone "#". An error page served as a success is not.
     static bool isDefinitionText(const QByteArray &bytes);
 
 private:
+    enum class Fetch { Done, Stopped, CapReached };
+
     TickHTTP &m_client;
     EngineUpdateDisplay &m_display;
+    Caps m_caps;
     bool m_stop = false;
+    qint64 m_received = 0; // body bytes of the download in progress
 
     // One GET into the temporary file; false when stopped. Raises the client's errors.
     bool download(const QString &url, const QString &tempFile, qint64 cap);
-    // Step by step through the list's rows; false when stopped.
-    bool fetchDefinitions(const GridData &list, const QString &programFolder, const QString &serverBase,
-                          const QString &tempFolder);
+    // Step by step through the list's rows.
+    Fetch fetchDefinitions(const GridData &list, const QString &programFolder, const QString &serverBase,
+                           const QString &tempFolder);
 };
 
 // How the program ends after a successful update: the application is told to quit once the
