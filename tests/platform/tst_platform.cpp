@@ -5,6 +5,7 @@
 #include "guarded.h"
 #include "paths.h"
 #include "safewrite.h"
+#include "settings.h"
 #include "textlines.h"
 
 #include <QDir>
@@ -12,10 +13,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+
 class TestPlatform : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void settingsFilesByTheirNames_data();
+    void settingsFilesByTheirNames();
+    void brokenSettingsFilesAreReported_data();
+    void brokenSettingsFilesAreReported();
+    void failedWritesNameTheSystemsReason_data();
+    void failedWritesNameTheSystemsReason();
+    void readErrorsShowSlashes();
     void codecRoundTripsEveryByte();
     void codecRefusesWhatItCannotHold();
     void pageTextIsUtf8OrWindows1252();
@@ -33,7 +47,163 @@ private slots:
     void frontPageReadsOnlyInsideTheWeb_data();
     void frontPageReadsOnlyInsideTheWeb();
     void lateBindingErrors();
+
+private:
+    // The user's and the machine's configuration folders of this test (XDG_CONFIG_HOME and the
+    // second folder of XDG_CONFIG_DIRS; the first holds nothing).
+    QTemporaryDir m_home, m_emptyDir, m_machineDir;
 };
+
+void TestPlatform::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_emptyDir.path() + ":" + m_machineDir.path()));
+}
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+} // namespace
+
+void TestPlatform::settingsFilesByTheirNames_data()
+{
+    QTest::addColumn<QString>("file"); // under "home/" or "machine/"
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("FrontPage.conf") << "home/Orlem/FrontPage.conf"
+                                    << QByteArray("[web]\nfolder=WEB\nurl=http://www.mysite.example/\n\n[editor]\n"
+                                                  "; the page open in the Editor\npage=http://www.mysite.example/index.html\n")
+                                    << "http://www.mysite.example/index.html";
+    QTest::newRow("Sembrit.conf") << "home/Orlem/Sembrit.conf"
+                                  << QByteArray("[maker]\n; the Help menu's two web pages and the About link\nhost=maker.example\n")
+                                  << "maker.example";
+    QTest::newRow("machine-wide Sembrit.conf") << "machine/Orlem/Sembrit.conf" << QByteArray("puser=robot\n") << "robot";
+}
+
+void TestPlatform::settingsFilesByTheirNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, effect);
+    QTemporaryDir web;
+    writeFile(web.filePath("index.html"), "<html></html>");
+    text.replace("WEB", QFile::encodeName(web.path()));
+    const QString path = file.replace("home/", m_home.path() + "/").replace("machine/", m_machineDir.path() + "/");
+    writeFile(path, text);
+    auto cleanup = qScopeGuard([&] { QFile::remove(path); });
+
+    QString seen;
+    if (path.endsWith("FrontPage.conf")) {
+        registerFrontPageStandIn();
+        seen = createOleObject("FrontPage.Editor").callString("vtiGetTopPageURL");
+        registerAutomationServer("FrontPage.Editor", {});
+        registerAutomationServer("FrontPage.Explorer", {});
+    } else if (path.startsWith(m_home.path())) {
+        seen = makerHost();
+    } else {
+        seen = machineSettings()->value("puser").toString();
+    }
+    QCOMPARE(seen, effect);
+    QVERIFY(settingsFileProblems().isEmpty());
+}
+
+void TestPlatform::brokenSettingsFilesAreReported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text"); // "FOLDER": a folder stands where the file should be
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FrontPage.conf malformed") << "home/Orlem/FrontPage.conf" << QByteArray("[web\nfolder=/x\n")
+                                              << "it is not in the settings format";
+    QTest::newRow("Sembrit.conf a folder") << "home/Orlem/Sembrit.conf" << QByteArray("FOLDER") << "it is a folder";
+    QTest::newRow("machine-wide malformed") << "machine/Orlem/Sembrit.conf" << QByteArray("[General\npuser=robot\n")
+                                            << "it is not in the settings format";
+}
+
+void TestPlatform::brokenSettingsFilesAreReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    const QString path = file.replace("home/", m_home.path() + "/").replace("machine/", m_machineDir.path() + "/");
+    if (text == "FOLDER")
+        QVERIFY(QDir().mkpath(path));
+    else
+        writeFile(path, text);
+    auto cleanup = qScopeGuard([&] {
+        QFile::remove(path);
+        QDir().rmdir(path);
+    });
+    RecordingMessages boxes;
+    reportSettingsFileProblems();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Warning);
+    QVERIFY2(boxes.boxes[0].text.startsWith("The settings file \"" + path + "\" cannot be read: " + reason),
+             qPrintable(boxes.boxes[0].text));
+}
+
+void TestPlatform::failedWritesNameTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("target"); // relative to a fresh folder that holds "old.txt" and "file"
+    QTest::addColumn<int>("error");
+    QTest::newRow("no such folder") << "missing/x.txt" << ENOENT;
+    QTest::newRow("folder is a file") << "file/x.txt" << ENOTDIR;
+    QTest::newRow("file size limit") << "old.txt" << EFBIG;
+    QTest::newRow("read-only folder") << "old.txt" << EACCES;
+}
+
+void TestPlatform::failedWritesNameTheSystemsReason()
+{
+    QFETCH(QString, target);
+    QFETCH(int, error);
+    if (error == EACCES && geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    QTemporaryDir dir;
+    writeFileSafely(dir.filePath("old.txt"), "good");
+    writeFileSafely(dir.filePath("file"), "");
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (error == EFBIG) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = oldLimit;
+        small.rlim_cur = 1000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    if (error == EACCES)
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    const QString path = dir.filePath(target);
+    try {
+        writeFileSafely(path, QByteArray(5000, 'x'));
+        QFAIL("no error");
+    } catch (const EFileError &e) {
+        QVERIFY2(e.message().contains("\"" + path + "\""), qPrintable(e.message()));
+        QVERIFY2(e.message().endsWith(QString::fromLocal8Bit(std::strerror(error))), qPrintable(e.message()));
+    }
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    QCOMPARE(readFileBytes(dir.filePath("old.txt")), QByteArray("good"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"file", "old.txt"})); // no temporary left
+}
+
+void TestPlatform::readErrorsShowSlashes()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("Engines"));
+    try {
+        readTextFileLines(dir.path() + "\\engines\\links.txt");
+        QFAIL("no error");
+    } catch (const EFileError &e) {
+        QCOMPARE(e.message(), "Cannot open file \"" + dir.path() + "/Engines/links.txt\". No such file or directory");
+    }
+}
 
 void TestPlatform::codecRoundTripsEveryByte()
 {
