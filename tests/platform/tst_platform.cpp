@@ -3,14 +3,21 @@
 #include "fakes.h"
 #include "frontpage.h"
 #include "guarded.h"
+#include "help.h"
 #include "paths.h"
+#include "programfolder.h"
 #include "safewrite.h"
 #include "settings.h"
 #include "textlines.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <csignal>
@@ -30,6 +37,9 @@ private slots:
     void failedWritesNameTheSystemsReason_data();
     void failedWritesNameTheSystemsReason();
     void readErrorsShowSlashes();
+    void helpOpensWithTheTopicAtTheTop_data();
+    void helpOpensWithTheTopicAtTheTop();
+    void helpOpensCentredOnTheAsker();
     void codecRoundTripsEveryByte();
     void codecRefusesWhatItCannotHold();
     void pageTextIsUtf8OrWindows1252();
@@ -413,6 +423,71 @@ void TestPlatform::lateBindingErrors()
     } catch (const EOleError &e) {
         QCOMPARE(e.message(), QString("Method 'vtiNoSuchThing' not supported by automation object"));
     }
+}
+
+namespace {
+QTextBrowser *helpWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *browser = qobject_cast<QTextBrowser *>(w); browser && browser->isVisible())
+            return browser;
+    return nullptr;
+}
+
+// The text of the block that holds an anchor.
+QString anchoredBlock(QTextDocument *doc, const QString &anchor)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(anchor))
+                return b.text();
+    return {};
+}
+} // namespace
+
+void TestPlatform::helpOpensWithTheTopicAtTheTop_data()
+{
+    QTest::addColumn<int>("context");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 23;
+    QTest::newRow("second last") << 40;
+    QTest::newRow("last (dravo's)") << 701;
+}
+
+void TestPlatform::helpOpensWithTheTopicAtTheTop()
+{
+    QFETCH(int, context);
+    TempProgramFolder folder;
+    setApplicationHelpFile(folder.file("sembrit.hlp"));
+    applicationHelp(context);
+    QTextBrowser *help = helpWindow();
+    QVERIFY(help);
+    auto closeHelp = qScopeGuard([help] { help->close(); });
+    const QString heading = anchoredBlock(help->document(), helpAnchor(context));
+    QVERIFY(!heading.isEmpty());
+    QCOMPARE(help->cursorForPosition(QPoint(10, 3)).block().text(), heading);
+    // Still so after the window is made larger.
+    help->resize(help->width() + 100, help->height() + 200);
+    applicationHelp(context);
+    QCOMPARE(help->cursorForPosition(QPoint(10, 3)).block().text(), heading);
+}
+
+void TestPlatform::helpOpensCentredOnTheAsker()
+{
+    TempProgramFolder folder;
+    setApplicationHelpFile(folder.file("sembrit.hlp"));
+    QWidget asker;
+    asker.setGeometry(500, 300, 400, 300);
+    asker.show();
+    asker.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&asker));
+    applicationHelp(0);
+    QTextBrowser *help = helpWindow();
+    QVERIFY(help);
+    auto closeHelp = qScopeGuard([help] { help->close(); });
+    // Within the width of a window frame.
+    const QPoint offset = help->frameGeometry().center() - asker.frameGeometry().center();
+    QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 QTEST_MAIN(TestPlatform)
