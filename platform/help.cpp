@@ -25,7 +25,8 @@ public:
     HelpBrowser()
     {
         setObjectName(QStringLiteral("HelpWindow"));
-        setAttribute(Qt::WA_DeleteOnClose);
+        // Closing only hides it, to be shown again by the next help command: a deletion still
+        // pending could otherwise take away the window that command has just shown.
         // Closing the main window ends the program even while help is open.
         setAttribute(Qt::WA_QuitOnClose, false);
         setOpenExternalLinks(false);

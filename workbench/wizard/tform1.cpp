@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -549,6 +550,10 @@ void TForm1::onFocusChanged(QWidget *, QWidget *now)
     // Only moves of the focus inside this window count; a modal window taking the focus
     // leaves the step menus as they are.
     if (!now || now->window() != this)
+        return;
+    // The menu bar takes the focus for the keyboard (Alt, Alt+letter, Escape out of a menu) and
+    // gives it back: the step's menu must stay on the bar meanwhile, or no keyboard user reaches it.
+    if (qobject_cast<QMenuBar *>(now) || qobject_cast<QMenu *>(now))
         return;
     QWidget *page = pageOf(now);
     if (page == m_focusPage)
