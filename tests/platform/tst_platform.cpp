@@ -40,6 +40,8 @@ private slots:
     void helpOpensWithTheTopicAtTheTop_data();
     void helpOpensWithTheTopicAtTheTop();
     void helpOpensCentredOnTheAsker();
+    void boxCaptions_data();
+    void boxCaptions();
     void codecRoundTripsEveryByte();
     void codecRefusesWhatItCannotHold();
     void pageTextIsUtf8OrWindows1252();
@@ -488,6 +490,42 @@ void TestPlatform::helpOpensCentredOnTheAsker()
     // Within the width of a window frame.
     const QPoint offset = help->frameGeometry().center() - asker.frameGeometry().center();
     QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestPlatform::boxCaptions_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    for (const QString title : {"Sembrit", "Dravo1.0"}) {
+        QTest::addRow("%s information", qPrintable(title)) << title << int(Messages::Kind::Information) << "Information";
+        QTest::addRow("%s warning", qPrintable(title)) << title << int(Messages::Kind::Warning) << "Warning";
+        QTest::addRow("%s error", qPrintable(title)) << title << int(Messages::Kind::Error) << "Error";
+        QTest::addRow("%s confirmation", qPrintable(title)) << title << int(Messages::Kind::Confirmation) << "Confirm";
+        QTest::addRow("%s plain", qPrintable(title)) << title << int(Messages::Kind::Plain) << title;
+        QTest::addRow("%s default error box", qPrintable(title)) << title << int(Messages::Kind::ApplicationError) << title;
+    }
+}
+
+void TestPlatform::boxCaptions()
+{
+    QFETCH(QString, title);
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    setApplicationTitle(title);
+    QString shown, platformShown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            shown = box->windowTitle();
+            platformShown = box->windowHandle() ? box->windowHandle()->title() : QString();
+            box->close();
+        }
+    });
+    messages().show(Messages::Kind(kind), "text", {Messages::Button::Ok});
+    QCOMPARE(shown, caption);
+    QCOMPARE(platformShown, caption);
+    // The platform adds the application's display name to every caption it is given, once one is set.
+    QVERIFY(QGuiApplication::applicationDisplayName() != title);
 }
 
 QTEST_MAIN(TestPlatform)
