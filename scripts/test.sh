@@ -23,8 +23,8 @@ fi
 if [ "$sanitize" = 1 ]; then
   build=build-sanitize
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEMBRIT_SANITIZE=ON $launcher >/dev/null
-  # Qt's own allocations that live until exit are no findings of ours; leaks are not checked.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:halt_on_error=1}
+  # Leaks are findings too: every suite ends with nothing of ours left allocated.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 else
   build=build

@@ -121,6 +121,8 @@ TForm1::~TForm1()
     // this is no TForm1 any more, so nothing may call back into it.
     disconnect(m_focusConnection);
     disconnect(PageControl1, nullptr, this, nullptr);
+    delete HtmlRichEdit; // a plain object of the window, no child that Qt would free
+    HtmlRichEdit = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }
