@@ -94,9 +94,6 @@ Messages &messages() { return g_service ? *g_service : g_boxes; }
 void setMessages(Messages *service) { g_service = service; }
 
 QString applicationTitle() { return g_title; }
-void setApplicationTitle(const QString &title)
-{
-    g_title = title;
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        app->setApplicationDisplayName(title);
-}
+// Not the application's display name: Qt would add that to every window's caption, and each
+// window and box carries exactly its own caption.
+void setApplicationTitle(const QString &title) { g_title = title; }

@@ -27,12 +27,14 @@ QStringList splitTextLines(const QString &text)
 
 QByteArray readFileBytes(const QString &path)
 {
-    QFile f(resolvePath(path));
+    // Messages name the file as the system sees it, with "/" throughout.
+    const QString resolved = resolvePath(path);
+    QFile f(resolved);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved, f.errorString()));
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(resolved, f.errorString()));
     return bytes;
 }
 

@@ -66,6 +66,7 @@ class TestBuilder : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { setApplicationTitle(QStringLiteral("Dravo1.0")); }
+    void exitEndsTheProgramWhileHelpIsOpen();
     void window();
     void dialogs();
     void realDialogSetUp();
@@ -433,6 +434,29 @@ void TestBuilder::helpAboutExit()
     f.form.Exit1->trigger();
     QVERIFY(!f.form.isVisible());
     QVERIFY(f.boxes.boxes.size() == 1); // no question on the way out
+}
+
+void TestBuilder::exitEndsTheProgramWhileHelpIsOpen()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    TForm1 form;
+    form.show();
+    form.RzToolbarButton4->click();
+    QPointer<QWidget> help;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != &form && w->isVisible() && w->windowTitle() == "Dravo1.0 Help")
+            help = w;
+    QVERIFY(help);
+    QTimer::singleShot(0, &form, [&] { form.RzToolbarButton3->click(); });
+    // With the help window holding the program, only this would end the loop.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stuck.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(help.isNull());
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 QTEST_MAIN(TestBuilder)

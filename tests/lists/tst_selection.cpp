@@ -250,7 +250,7 @@ void TestSelection::failedLoadChangesNothing()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     Workbench wb;
-    const QString path = ProgramFolder + QStringLiteral("engines\\engines.txt");
+    const QString path = ProgramFolder + QStringLiteral("engines/engines.txt");
     QVERIFY(path.startsWith(wb.folder.path()));
     auto replaceList = [&] {
         QFile::remove(wb.folder.file(QStringLiteral("engines/engines.txt")));

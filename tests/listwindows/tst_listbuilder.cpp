@@ -438,7 +438,7 @@ void TestListBuilder::reloadFailureEmptiesTheListOnly()
     const QString first = wb.form->engtxt->cell(0, 0);
     ModalWindow::setShowModalHookForTests([&](ModalWindow *) { QFile::remove(wb.folder.file("engines/engines.txt")); });
     wb.form->SembritWizard1->trigger();
-    QCOMPARE(wb.messages.texts(), QStringList{"File " + wb.folder.path() + "engines\\engines.txt not found."});
+    QCOMPARE(wb.messages.texts(), QStringList{"File " + wb.folder.path() + "engines/engines.txt not found."});
     QCOMPARE(wb.messages.boxes[0].kind, Kind::ApplicationError);
     QCOMPARE(wb.form->enginesavail->itemCount(), 0);
     QCOMPARE(wb.form->engtxt->rowCount(), rows);

@@ -3,19 +3,45 @@
 #include "fakes.h"
 #include "frontpage.h"
 #include "guarded.h"
+#include "help.h"
 #include "paths.h"
+#include "programfolder.h"
 #include "safewrite.h"
+#include "settings.h"
 #include "textlines.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QtTest>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 class TestPlatform : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void settingsFilesByTheirNames_data();
+    void settingsFilesByTheirNames();
+    void brokenSettingsFilesAreReported_data();
+    void brokenSettingsFilesAreReported();
+    void failedWritesNameTheSystemsReason_data();
+    void failedWritesNameTheSystemsReason();
+    void readErrorsShowSlashes();
+    void helpOpensWithTheTopicAtTheTop_data();
+    void helpOpensWithTheTopicAtTheTop();
+    void helpOpensCentredOnTheAsker();
+    void boxCaptions_data();
+    void boxCaptions();
     void codecRoundTripsEveryByte();
     void codecRefusesWhatItCannotHold_data();
     void codecRefusesWhatItCannotHold();
@@ -34,7 +60,163 @@ private slots:
     void frontPageReadsOnlyInsideTheWeb_data();
     void frontPageReadsOnlyInsideTheWeb();
     void lateBindingErrors();
+
+private:
+    // The user's and the machine's configuration folders of this test (XDG_CONFIG_HOME and the
+    // second folder of XDG_CONFIG_DIRS; the first holds nothing).
+    QTemporaryDir m_home, m_emptyDir, m_machineDir;
 };
+
+void TestPlatform::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_emptyDir.path() + ":" + m_machineDir.path()));
+}
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+} // namespace
+
+void TestPlatform::settingsFilesByTheirNames_data()
+{
+    QTest::addColumn<QString>("file"); // under "home/" or "machine/"
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("FrontPage.conf") << "home/Orlem/FrontPage.conf"
+                                    << QByteArray("[web]\nfolder=WEB\nurl=http://www.mysite.example/\n\n[editor]\n"
+                                                  "; the page open in the Editor\npage=http://www.mysite.example/index.html\n")
+                                    << "http://www.mysite.example/index.html";
+    QTest::newRow("Sembrit.conf") << "home/Orlem/Sembrit.conf"
+                                  << QByteArray("[maker]\n; the Help menu's two web pages and the About link\nhost=maker.example\n")
+                                  << "maker.example";
+    QTest::newRow("machine-wide Sembrit.conf") << "machine/Orlem/Sembrit.conf" << QByteArray("puser=robot\n") << "robot";
+}
+
+void TestPlatform::settingsFilesByTheirNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, effect);
+    QTemporaryDir web;
+    writeFile(web.filePath("index.html"), "<html></html>");
+    text.replace("WEB", QFile::encodeName(web.path()));
+    const QString path = file.replace("home/", m_home.path() + "/").replace("machine/", m_machineDir.path() + "/");
+    writeFile(path, text);
+    auto cleanup = qScopeGuard([&] { QFile::remove(path); });
+
+    QString seen;
+    if (path.endsWith("FrontPage.conf")) {
+        registerFrontPageStandIn();
+        seen = createOleObject("FrontPage.Editor").callString("vtiGetTopPageURL");
+        registerAutomationServer("FrontPage.Editor", {});
+        registerAutomationServer("FrontPage.Explorer", {});
+    } else if (path.startsWith(m_home.path())) {
+        seen = makerHost();
+    } else {
+        seen = machineSettings()->value("puser").toString();
+    }
+    QCOMPARE(seen, effect);
+    QVERIFY(settingsFileProblems().isEmpty());
+}
+
+void TestPlatform::brokenSettingsFilesAreReported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text"); // "FOLDER": a folder stands where the file should be
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FrontPage.conf malformed") << "home/Orlem/FrontPage.conf" << QByteArray("[web\nfolder=/x\n")
+                                              << "it is not in the settings format";
+    QTest::newRow("Sembrit.conf a folder") << "home/Orlem/Sembrit.conf" << QByteArray("FOLDER") << "it is a folder";
+    QTest::newRow("machine-wide malformed") << "machine/Orlem/Sembrit.conf" << QByteArray("[General\npuser=robot\n")
+                                            << "it is not in the settings format";
+}
+
+void TestPlatform::brokenSettingsFilesAreReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    const QString path = file.replace("home/", m_home.path() + "/").replace("machine/", m_machineDir.path() + "/");
+    if (text == "FOLDER")
+        QVERIFY(QDir().mkpath(path));
+    else
+        writeFile(path, text);
+    auto cleanup = qScopeGuard([&] {
+        QFile::remove(path);
+        QDir().rmdir(path);
+    });
+    RecordingMessages boxes;
+    reportSettingsFileProblems();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Warning);
+    QVERIFY2(boxes.boxes[0].text.startsWith("The settings file \"" + path + "\" cannot be read: " + reason),
+             qPrintable(boxes.boxes[0].text));
+}
+
+void TestPlatform::failedWritesNameTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("target"); // relative to a fresh folder that holds "old.txt" and "file"
+    QTest::addColumn<int>("error");
+    QTest::newRow("no such folder") << "missing/x.txt" << ENOENT;
+    QTest::newRow("folder is a file") << "file/x.txt" << ENOTDIR;
+    QTest::newRow("file size limit") << "old.txt" << EFBIG;
+    QTest::newRow("read-only folder") << "old.txt" << EACCES;
+}
+
+void TestPlatform::failedWritesNameTheSystemsReason()
+{
+    QFETCH(QString, target);
+    QFETCH(int, error);
+    if (error == EACCES && geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    QTemporaryDir dir;
+    writeFileSafely(dir.filePath("old.txt"), "good");
+    writeFileSafely(dir.filePath("file"), "");
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (error == EFBIG) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = oldLimit;
+        small.rlim_cur = 1000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    if (error == EACCES)
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    const QString path = dir.filePath(target);
+    try {
+        writeFileSafely(path, QByteArray(5000, 'x'));
+        QFAIL("no error");
+    } catch (const EFileError &e) {
+        QVERIFY2(e.message().contains("\"" + path + "\""), qPrintable(e.message()));
+        QVERIFY2(e.message().endsWith(QString::fromLocal8Bit(std::strerror(error))), qPrintable(e.message()));
+    }
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    QCOMPARE(readFileBytes(dir.filePath("old.txt")), QByteArray("good"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"file", "old.txt"})); // no temporary left
+}
+
+void TestPlatform::readErrorsShowSlashes()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("Engines"));
+    try {
+        readTextFileLines(dir.path() + "\\engines\\links.txt");
+        QFAIL("no error");
+    } catch (const EFileError &e) {
+        QCOMPARE(e.message(), "Cannot open file \"" + dir.path() + "/Engines/links.txt\". No such file or directory");
+    }
+}
 
 void TestPlatform::codecRoundTripsEveryByte()
 {
@@ -266,6 +448,107 @@ void TestPlatform::lateBindingErrors()
     } catch (const EOleError &e) {
         QCOMPARE(e.message(), QString("Method 'vtiNoSuchThing' not supported by automation object"));
     }
+}
+
+namespace {
+QTextBrowser *helpWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *browser = qobject_cast<QTextBrowser *>(w); browser && browser->isVisible())
+            return browser;
+    return nullptr;
+}
+
+// The text of the block that holds an anchor.
+QString anchoredBlock(QTextDocument *doc, const QString &anchor)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(anchor))
+                return b.text();
+    return {};
+}
+} // namespace
+
+void TestPlatform::helpOpensWithTheTopicAtTheTop_data()
+{
+    QTest::addColumn<int>("context");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 23;
+    QTest::newRow("second last") << 40;
+    QTest::newRow("last (dravo's)") << 701;
+}
+
+void TestPlatform::helpOpensWithTheTopicAtTheTop()
+{
+    QFETCH(int, context);
+    TempProgramFolder folder;
+    setApplicationHelpFile(folder.file("sembrit.hlp"));
+    applicationHelp(context);
+    QTextBrowser *help = helpWindow();
+    QVERIFY(help);
+    auto closeHelp = qScopeGuard([help] { help->close(); });
+    const QString heading = anchoredBlock(help->document(), helpAnchor(context));
+    QVERIFY(!heading.isEmpty());
+    QCOMPARE(help->cursorForPosition(QPoint(10, 3)).block().text(), heading);
+    // Still so after the window is made larger.
+    help->resize(help->width() + 100, help->height() + 200);
+    applicationHelp(context);
+    QCOMPARE(help->cursorForPosition(QPoint(10, 3)).block().text(), heading);
+}
+
+void TestPlatform::helpOpensCentredOnTheAsker()
+{
+    TempProgramFolder folder;
+    setApplicationHelpFile(folder.file("sembrit.hlp"));
+    QWidget asker;
+    asker.setGeometry(500, 300, 400, 300);
+    asker.show();
+    asker.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&asker));
+    applicationHelp(0);
+    QTextBrowser *help = helpWindow();
+    QVERIFY(help);
+    auto closeHelp = qScopeGuard([help] { help->close(); });
+    // Within the width of a window frame.
+    const QPoint offset = help->frameGeometry().center() - asker.frameGeometry().center();
+    QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestPlatform::boxCaptions_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    for (const QString title : {"Sembrit", "Dravo1.0"}) {
+        QTest::addRow("%s information", qPrintable(title)) << title << int(Messages::Kind::Information) << "Information";
+        QTest::addRow("%s warning", qPrintable(title)) << title << int(Messages::Kind::Warning) << "Warning";
+        QTest::addRow("%s error", qPrintable(title)) << title << int(Messages::Kind::Error) << "Error";
+        QTest::addRow("%s confirmation", qPrintable(title)) << title << int(Messages::Kind::Confirmation) << "Confirm";
+        QTest::addRow("%s plain", qPrintable(title)) << title << int(Messages::Kind::Plain) << title;
+        QTest::addRow("%s default error box", qPrintable(title)) << title << int(Messages::Kind::ApplicationError) << title;
+    }
+}
+
+void TestPlatform::boxCaptions()
+{
+    QFETCH(QString, title);
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    setApplicationTitle(title);
+    QString shown, platformShown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            shown = box->windowTitle();
+            platformShown = box->windowHandle() ? box->windowHandle()->title() : QString();
+            box->close();
+        }
+    });
+    messages().show(Messages::Kind(kind), "text", {Messages::Button::Ok});
+    QCOMPARE(shown, caption);
+    QCOMPARE(platformShown, caption);
+    // The platform adds the application's display name to every caption it is given, once one is set.
+    QVERIFY(QGuiApplication::applicationDisplayName() != title);
 }
 
 QTEST_MAIN(TestPlatform)

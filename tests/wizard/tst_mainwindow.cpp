@@ -1,8 +1,10 @@
 #include "fakes.h"
 #include "frontpage.h"
 #include "help.h"
+#include "modalwindow.h"
 #include "programfolder.h"
 #include "reportwindows.h"
+#include "settings.h"
 #include "startup.h"
 #include "tform1.h"
 #include "tickhttp.h"
@@ -12,6 +14,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -63,7 +68,25 @@ private slots:
     void helpCommands();
     void webPageCommands();
     void startUpCreatesTheThreeWindows();
+    void startUpReportsABrokenSettingsFile();
+    void stepMenusStayForTheKeyboard_data();
+    void stepMenusStayForTheKeyboard();
+    void helpOverAModalToolWindow_data();
+    void helpOverAModalToolWindow();
+    void exitEndsTheProgramWhileHelpIsOpen_data();
+    void exitEndsTheProgramWhileHelpIsOpen();
+    void destroyedWithTheFocusInside();
 };
+
+namespace {
+QTextBrowser *helpWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *browser = qobject_cast<QTextBrowser *>(w); browser && browser->isVisible())
+            return browser;
+    return nullptr;
+}
+} // namespace
 
 void TestMainWindow::creationSequenceFillsTheWindow()
 {
@@ -294,6 +317,193 @@ void TestMainWindow::startUpCreatesTheThreeWindows()
     QCOMPARE(Form3->windowTitle(), QString("Sembrit  Report"));
     destroyWorkbenchWindows();
     QVERIFY(!Form1 && !Form3 && !Form5);
+}
+
+void TestMainWindow::startUpReportsABrokenSettingsFile()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    const QString file = userSettingsFile("FrontPage");
+    QVERIFY(file.endsWith("/Orlem/FrontPage.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[web\nfolder=/srv/www\n");
+    }
+    auto cleanup = qScopeGuard([&] {
+        destroyWorkbenchWindows();
+        QFile::remove(file);
+        registerAutomationServer("FrontPage.Explorer", {});
+        registerAutomationServer("FrontPage.Editor", {});
+    });
+    startWorkbench();
+    QVERIFY(!boxes.boxes.isEmpty());
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Warning);
+    QVERIFY2(boxes.boxes[0].text.startsWith("The settings file \"" + file + "\" cannot be read"), qPrintable(boxes.boxes[0].text));
+}
+
+void TestMainWindow::stepMenusStayForTheKeyboard_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("keys"); // what the keyboard user does, then the focus goes back
+    for (int step : {1, 3}) {
+        QTest::addRow("step %d, Alt", step) << step << "alt";
+        QTest::addRow("step %d, Alt+letter", step) << step << "alt+letter";
+        QTest::addRow("step %d, Escape out of a menu", step) << step << "escape";
+    }
+}
+
+void TestMainWindow::stepMenusStayForTheKeyboard()
+{
+    QFETCH(int, step);
+    QFETCH(QString, keys);
+    Fixture f;
+    TForm1 w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QMenu *stepMenu = step == 1 ? w.KeyWords1 : w.Submission1;
+    QWidget *inside = step == 1 ? static_cast<QWidget *>(w.SpeedButton19) : w.submit;
+    if (step == 3) {
+        w.showStep(w.TabSheet4);
+        w.showStep(w.TabSheet6);
+    }
+    inside->setFocus();
+    QVERIFY(stepMenu->menuAction()->isVisible());
+    w.Memo1->setPlainText("log of the last run");
+
+    if (keys == "alt") {
+        QTest::keyClick(&w, Qt::Key_Alt);
+        QVERIFY(w.menuBar()->hasFocus());
+        QVERIFY(stepMenu->menuAction()->isVisible());
+        QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+    } else if (keys == "alt+letter") {
+        const Qt::Key letter = step == 1 ? Qt::Key_V : Qt::Key_S;
+        QTest::keyClick(&w, letter, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(stepMenu->isVisible(), 2000);
+        QVERIFY(stepMenu->menuAction()->isVisible());
+        QTest::keyClick(stepMenu, Qt::Key_Escape);
+        QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+    } else {
+        QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Edit1->isVisible(), 2000);
+        QTest::keyClick(w.Edit1, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Edit1->isVisible(), 2000);
+        QVERIFY(stepMenu->menuAction()->isVisible());
+        QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+    }
+    QVERIFY(stepMenu->menuAction()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.menuBar()->hasFocus(), 2000);
+    QVERIFY(stepMenu->menuAction()->isVisible());
+    // Coming back from the menu bar is no new entry into step 3: the log stays.
+    QCOMPARE(w.Memo1->toPlainText(), QString("log of the last run"));
+}
+
+void TestMainWindow::helpOverAModalToolWindow_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("helpButton");
+    QTest::newRow("project settings") << "Submis1" << "SpeedButton3";
+    QTest::newRow("robot path analysis") << "RobotPathAnalysis1" << "SpeedButton1";
+    QTest::newRow("list builder") << "SembritWizard1" << "SpeedButton3";
+    QTest::newRow("links window") << "ManualSubmissionLinks1" << "SpeedButton2";
+    QTest::newRow("list editor") << "SubmissionListEdit1" << "SpeedButton3";
+    QTest::newRow("interrogator") << "SearchEngineInterrogator1" << "SpeedButton3";
+    QTest::newRow("history viewer") << "Submissions1" << "SpeedButton38";
+}
+
+void TestMainWindow::helpOverAModalToolWindow()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, helpButton);
+    Fixture f;
+    TForm1 w;
+    w.show();
+    QPointer<QTextBrowser> help;
+    bool checked = false;
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *tool) {
+        QVERIFY(QTest::qWaitForWindowExposed(tool));
+        QCOMPARE(QApplication::activeModalWidget(), tool);
+        QToolButton *button = tool->findChild<QToolButton *>(helpButton);
+        QVERIFY(button);
+        button->click();
+        help = helpWindow();
+        QVERIFY(help);
+        // In front of the tool window, as the window manager is told.
+        QVERIFY(help->windowHandle());
+        QCOMPARE(help->windowHandle()->transientParent(), tool->windowHandle());
+        // It takes input at once: the keyboard scrolls it.
+        const int before = help->verticalScrollBar()->value();
+        QVERIFY(before > 0);
+        QTest::keyClick(help->windowHandle(), Qt::Key_PageUp);
+        QVERIFY2(help->verticalScrollBar()->value() < before, "the help window takes no input");
+        // Its close box closes it; the tool window stays open and modal.
+        help->close();
+        QTRY_VERIFY(help.isNull() || !help->isVisible());
+        QVERIFY(tool->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), tool);
+        // Help again, left open when the tool window closes: it stays, on its own and usable.
+        button->click();
+        help = helpWindow();
+        QVERIFY(help);
+        checked = true;
+    });
+    auto unhook = qScopeGuard([] { ModalWindow::setShowModalHookForTests({}); });
+    w.findChild<QAction *>(opener)->trigger();
+    QVERIFY(checked);
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->parentWidget(), nullptr);
+    const int before = help->verticalScrollBar()->value();
+    QTest::keyClick(help->windowHandle(), Qt::Key_PageUp);
+    QVERIFY(help->verticalScrollBar()->value() < before);
+    help->close();
+}
+
+void TestMainWindow::exitEndsTheProgramWhileHelpIsOpen_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("File > Exit") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestMainWindow::exitEndsTheProgramWhileHelpIsOpen()
+{
+    QFETCH(bool, closeBox);
+    Fixture f;
+    TForm1 w;
+    w.show();
+    w.Contents1->trigger();
+    QPointer<QTextBrowser> help = helpWindow();
+    QVERIFY(help);
+    QTimer::singleShot(0, &w, [&] {
+        if (closeBox)
+            w.windowHandle()->close();
+        else
+            w.Exit1->trigger();
+    });
+    // With the help window holding the program, only this would end the loop.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stuck.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(help.isNull()); // and it is gone with the program
+}
+
+void TestMainWindow::destroyedWithTheFocusInside()
+{
+    // The focus leaves the window's controls while they are destroyed; the window must not hear of
+    // it then (a sanitizer build sees the call on a half-destroyed window).
+    Fixture f;
+    auto w = std::make_unique<TForm1>();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->SpeedButton19->setFocus();
+    QVERIFY(w->KeyWords1->menuAction()->isVisible());
+    w.reset();
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,6 +3,7 @@
 #include "help.h"
 #include "messages.h"
 #include "reportwindows.h"
+#include "settings.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -25,16 +26,24 @@ void destroyWorkbenchWindows()
     Form1 = nullptr;
 }
 
-int runWorkbench(int argc, char *argv[])
+void startWorkbench()
 {
-    QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orlem"));
     QApplication::setApplicationName(QStringLiteral("Sembrit"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("sembrit"));
     registerFrontPageStandIn();
     setApplicationTitle(QStringLiteral("Sembrit"));
     setApplicationHelpFile(QStringLiteral("C:\\SRC\\sembritfp\\Sembrit.hlp"));
+    // A settings file the user wrote but that cannot be used is said before the window reads it.
+    reportSettingsFileProblems();
     createWorkbenchWindows();
     Form1->show();
+}
+
+int runWorkbench(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    startWorkbench();
     const int rc = app.exec();
     destroyWorkbenchWindows();
     return rc;

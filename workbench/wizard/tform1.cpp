@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -116,6 +117,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
+    // The children are destroyed after this body, and the focus moves while they go: by then
+    // this is no TForm1 any more, so nothing may call back into it.
+    disconnect(m_focusConnection);
+    disconnect(PageControl1, nullptr, this, nullptr);
+    delete HtmlRichEdit; // a plain object of the window, no child that Qt would free
+    HtmlRichEdit = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -437,7 +444,7 @@ void TForm1::connectHandlers()
     action(OrderingInformation1, &TForm1::OrderingInformation1Click);
     action(About1, &TForm1::About1Click);
 
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
     // A page brought to front takes the focus, so its step menu follows.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (QWidget *page = PageControl1->widget(index); page && isActiveWindow())
@@ -469,15 +476,15 @@ void TForm1::FormCreate()
     setWindowTitle(QStringLiteral("Sembrit: ") + SubmissionValues['H']);
     Edit2->setText(SubmissionValues['H']);
     // 8.
-    QVariantList copyArgs{SubmissionValues['H'], applicationFolder() + QStringLiteral("temp\\temp.zvt")};
+    QVariantList copyArgs{SubmissionValues['H'], applicationFolder() + QStringLiteral("temp/temp.zvt")};
     MainExplorer.callByRef(QStringLiteral("vtiGetDocToFile"), copyArgs);
     SubmissionValues['H'] = copyArgs.value(0).toString();
     // 9.
     SpeedButton21Click();
     // 10.
-    loadTipsFile(specificm, applicationFolder() + QStringLiteral("tips\\specifics.txt"));
-    loadTipsFile(subm, applicationFolder() + QStringLiteral("tips\\submission.txt"));
-    loadTipsFile(six, applicationFolder() + QStringLiteral("tips\\six.txt"));
+    loadTipsFile(specificm, applicationFolder() + QStringLiteral("tips/specifics.txt"));
+    loadTipsFile(subm, applicationFolder() + QStringLiteral("tips/submission.txt"));
+    loadTipsFile(six, applicationFolder() + QStringLiteral("tips/six.txt"));
     // 11.
     GetDefaults();
     // 12.
@@ -545,6 +552,10 @@ void TForm1::onFocusChanged(QWidget *, QWidget *now)
     // Only moves of the focus inside this window count; a modal window taking the focus
     // leaves the step menus as they are.
     if (!now || now->window() != this)
+        return;
+    // The menu bar takes the focus for the keyboard (Alt, Alt+letter, Escape out of a menu) and
+    // gives it back: the step's menu must stay on the bar meanwhile, or no keyboard user reaches it.
+    if (qobject_cast<QMenuBar *>(now) || qobject_cast<QMenu *>(now))
         return;
     QWidget *page = pageOf(now);
     if (page == m_focusPage)

@@ -232,6 +232,7 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     QWidget *pageOf(QWidget *w) const;
     QWidget *m_focusPage = nullptr;
+    QMetaObject::Connection m_focusConnection;
 };
 
 extern TForm1 *Form1;

@@ -22,7 +22,7 @@
 #include <QToolButton>
 
 namespace {
-QString pageCopyPath() { return applicationFolder() + QStringLiteral("temp\\temp.zvt"); }
+QString pageCopyPath() { return applicationFolder() + QStringLiteral("temp/temp.zvt"); }
 
 const QString kLoadFailed = QStringLiteral("Could not Load File, Error 101!");
 

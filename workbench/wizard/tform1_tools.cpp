@@ -38,7 +38,7 @@ void TForm1::RobotPathAnalysis1Click()
 // be read leaves it empty; the hidden grid is only touched once the list view has loaded.
 static void reloadEngineList(TForm1 *form)
 {
-    const QString path = ProgramFolder + QStringLiteral("engines\\engines.txt");
+    const QString path = ProgramFolder + QStringLiteral("engines/engines.txt");
     form->enginesavail->clearItems();
     form->enginesavail->clearColumnCaptions();
     LoadListTextFile(form->enginesavail, path);
