@@ -117,13 +117,15 @@ EngineDefinition ReadEngineDefinition(const QString &path, const SubmissionValue
     const bool builder = reader == DefinitionReader::Builder;
     EngineDefinition def;
     FirstLines lines;
+    // Messages name the file as the system sees it, with "/" throughout.
+    const QString resolved = resolvePath(path);
     {
-        QFile file(resolvePath(path));
+        QFile file(resolved);
         if (!file.open(QIODevice::ReadOnly)) {
             if (!builder)
                 return def; // reads as an empty file
-            messages().error(QStringLiteral("Error reading ") + path);
-            throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+            messages().error(QStringLiteral("Error reading ") + resolved);
+            throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved, file.errorString()));
         }
         readFirstLines(file, lines);
     }
@@ -131,7 +133,7 @@ EngineDefinition ReadEngineDefinition(const QString &path, const SubmissionValue
         // A line that could not be read counts as empty; line 1 still counts when it was read.
         def.UsesCategories = lines.complete >= 1 && lines.line[0] == "1";
         if (builder) {
-            messages().error(QStringLiteral("Error reading ") + path);
+            messages().error(QStringLiteral("Error reading ") + resolved);
             def.ReadFailed = true;
         }
         return def;

@@ -207,6 +207,12 @@ void TestDefinitions::missingFile()
     // The file is found whatever the letter case and slashes the caller writes.
     def = ReadEngineDefinition(dir.path() + QStringLiteral("\\E.KVD"), siteValues());
     QCOMPARE(def.SubmitURL, QStringLiteral("http://owls.example/index.htm"));
+
+    // A missing file asked for with "\\" is named with "/" throughout.
+    boxes.boxes.clear();
+    QVERIFY_THROWS_EXCEPTION(EFileError, ReadEngineDefinition(dir.path() + QStringLiteral("\\edata\\Gone.kvd"),
+                                                              SubmissionValueSet::ownCodes(), DefinitionReader::Builder));
+    QCOMPARE(boxes.texts(), QStringList{"Error reading " + dir.path() + "/edata/Gone.kvd"});
 }
 
 void TestDefinitions::failingRead()
