@@ -75,10 +75,22 @@ public:
     // The last response: "HTTP/1.1 " + code + " " + reason phrase; empty when none arrived.
     QString StatusLine() const;
     int StatusCode() const;
+    // The URL the last response came from: URL, or where its redirects led; empty when no
+    // response arrived. Known from OnStartTransfer on.
+    QString ResponseURL() const;
+
+    // A status line or header line longer than this fails the Get as if no response came.
+    static constexpr qsizetype MaxHeadLineBytes = 8 * 1024;
+    // The most of a body held at a time: the network is read no faster than the events take it.
+    static constexpr qint64 ReadBufferBytes = 256 * 1024;
 
     // The URL check of setURL: the URL as it will be requested (user name and password
     // removed, so that credentials never travel up front), or EHttpError.
     static QUrl checkedUrl(const QString &url);
+    // The URL's text as it goes out: every byte as written, but for those a request line cannot
+    // carry (blanks, control characters, non-ASCII as UTF-8, and " < > \ ^ ` { | }) and a "%"
+    // that starts no escape, which are percent-encoded. Escapes already written stay as they are.
+    static QByteArray wireForm(const QString &url);
 
 signals:
     void OnStartTransfer();
