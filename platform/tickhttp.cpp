@@ -2,6 +2,7 @@
 #include "paths.h"
 
 #include <QAuthenticator>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -78,6 +79,7 @@ struct TickHTTP::Transfer
     QObject *owner = nullptr; // the client, receiver of the reply's signals
     QEventLoop loop;
     QTimer timer;
+    QDeadlineTimer deadline;
     QNetworkAccessManager *manager = nullptr;
     QNetworkReply *reply = nullptr;
     std::unique_ptr<QSaveFile> file;
@@ -345,6 +347,12 @@ void TickHTTP::get()
         t.pumping = true;
         bool running = true;
         while (running && t.end == Transfer::Running) {
+            // The timer's event can come late while the body floods the event loop.
+            if (t.deadline.hasExpired()) {
+                t.stop(Transfer::TimedOut);
+                running = false;
+                break;
+            }
             const QByteArray piece = t.reply->read(ReadBufferBytes);
             if (piece.isEmpty())
                 break;
@@ -457,6 +465,7 @@ void TickHTTP::get()
     if (deliver([this, &t] { emit OnStatus(QStringLiteral("Connecting to ") + t.url.host()); })) {
         send(t.url, firstProxy);
         t.timer.start(timeoutMs);
+        t.deadline.setRemainingTime(timeoutMs);
         // Guarded, because a quit before exec() would be lost and the loop would never end.
         if (t.end == Transfer::Running)
             t.loop.exec();
