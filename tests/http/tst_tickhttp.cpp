@@ -83,6 +83,8 @@ private slots:
     void chunkedBodyEventsInOrder();
     void urlCheck_data();
     void urlCheck();
+    void urlSentAsWritten_data();
+    void urlSentAsWritten();
     void headersSent();
     void authenticationOnlyOnChallenge();
     void redirects();
@@ -379,6 +381,36 @@ void TestTickHttp::urlCheck()
         QCOMPARE(http.URL(), QString());
         QVERIFY_THROWS_EXCEPTION(EHttpError, http.setAction(TickHTTP::ickhttpGet));
     }
+}
+
+void TestTickHttp::urlSentAsWritten_data()
+{
+    QTest::addColumn<QString>("target");   // as given to the client, after the server's address
+    QTest::addColumn<QByteArray>("onWire"); // the request line's target
+    QTest::newRow("bare percent, escapes kept")
+        << "/s?d=50%&e=me%2Byou@ex.com&h=http://h/a%20b.htm" << QByteArray("/s?d=50%25&e=me%2Byou@ex.com&h=http://h/a%20b.htm");
+    QTest::newRow("percent at the end") << "/s?e=a%2Bb&p=%" << QByteArray("/s?e=a%2Bb&p=%25");
+    QTest::newRow("percent without two hex digits") << "/s?a=%zz&b=%4&c=%%41" << QByteArray("/s?a=%25zz&b=%254&c=%25A");
+    QTest::newRow("reserved escapes") << "/s?q=%2F%3D%26%23" << QByteArray("/s?q=%2F%3D%26%23");
+    QTest::newRow("what a request line cannot carry")
+        << QString::fromUtf8("/a b/\xc3\xbc?q=\"<x>\"|{}") << QByteArray("/a%20b/%C3%BC?q=%22%3Cx%3E%22%7C%7B%7D");
+    QTest::newRow("fragment stays home") << "/s?x=1#top%" << QByteArray("/s?x=1");
+}
+
+void TestTickHttp::urlSentAsWritten()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, onWire);
+    ScriptedHttpServer server;
+    server.script("/s", ScriptedResponse::ok());
+    server.script("/a%20b/%C3%BC", ScriptedResponse::ok());
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url(target));
+    QCOMPARE(http.URL(), server.url(target));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests.first().target, onWire);
 }
 
 void TestTickHttp::headersSent()
