@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -147,10 +149,17 @@ QByteArray TickHTTP::wireForm(const QString &text)
     const QByteArray utf8 = text.toUtf8();
     // The scheme and the authority are left to the URL parser (a host may be an international
     // name); escaping starts with the path.
-    qsizetype start = utf8.indexOf("://");
-    start = start < 0 ? 0 : start + 3;
-    while (start < utf8.size() && !std::strchr("/?#", utf8.at(start)))
-        ++start;
+    qsizetype start = 0;
+    const qsizetype schemeEnd = utf8.indexOf("://");
+    auto isSchemeChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; };
+    if (schemeEnd > 0 && std::isalpha(static_cast<unsigned char>(utf8.at(0)))
+        && std::all_of(utf8.begin(), utf8.begin() + schemeEnd, isSchemeChar))
+        start = schemeEnd + 3;
+    else if (utf8.startsWith("//"))
+        start = 2;
+    if (start > 0)
+        while (start < utf8.size() && !std::strchr("/?#", utf8.at(start)))
+            ++start;
     QByteArray out = utf8.left(start);
     out.reserve(utf8.size());
     for (qsizetype i = start; i < utf8.size(); ++i) {
