@@ -5,8 +5,17 @@
 
 QString resolveRobotLink(const QString &pageUrl, const QString &value)
 {
-    // Parsed strictly in the form they go out in, so that no escape of theirs is changed.
-    const QUrl base = QUrl::fromEncoded(TickHTTP::wireForm(pageUrl.trimmed()), QUrl::StrictMode);
+    // Parsed strictly in the form they go out in, so that no escape of theirs is changed. The
+    // links of one page share their base, which is parsed once.
+    thread_local bool primed = false;
+    thread_local QString lastPage;
+    thread_local QUrl lastBase;
+    if (!primed || pageUrl != lastPage) {
+        lastBase = QUrl::fromEncoded(TickHTTP::wireForm(pageUrl.trimmed()), QUrl::StrictMode);
+        lastPage = pageUrl;
+        primed = true;
+    }
+    const QUrl &base = lastBase;
     if (!base.isValid() || base.isRelative())
         return {};
     // Browsers drop the blanks and line breaks around a value before they read it.
