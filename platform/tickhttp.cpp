@@ -2,6 +2,7 @@
 #include "paths.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -68,6 +70,21 @@ QNetworkProxy proxyFor(const QUrl &url, const QString &server, const QString &by
 {
     const QNetworkProxy proxy = parseProxy(server);
     return bypassed(url.host(), bypass) ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy;
+}
+
+// Disposes of a manager without waiting for it. Its destructor waits up to five seconds for
+// its network thread, which a server that never ends a head line keeps busy: that wait happens
+// on a thread of its own, never in the window's.
+void dispose(QNetworkAccessManager *manager)
+{
+    static QThread *const disposer = [] {
+        auto *thread = new QThread; // lives as long as the program
+        thread->setObjectName(QStringLiteral("TickHTTP disposer"));
+        thread->start();
+        return thread;
+    }();
+    manager->moveToThread(disposer);
+    manager->deleteLater();
 }
 
 } // namespace
@@ -134,7 +151,9 @@ TickHTTP::~TickHTTP()
         t->stop(Transfer::Destroyed);
         if (t->manager) {
             QObject::disconnect(t->manager, nullptr, this, nullptr);
-            t->manager->deleteLater();
+            // Handed on once this emission has unwound.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [manager = t->manager] { dispose(manager); },
+                                      Qt::QueuedConnection);
             t->manager = nullptr;
             t->reply = nullptr;
         }
@@ -473,8 +492,9 @@ void TickHTTP::get()
 
     if (deliver([this, &t] { emit OnStatus(QStringLiteral("Connecting to ") + t.url.host()); })) {
         send(t.url, firstProxy);
+        t.timer.setTimerType(Qt::PreciseTimer); // a coarse one may end the transfer early
         t.timer.start(timeoutMs);
-        t.deadline.setRemainingTime(timeoutMs);
+        t.deadline.setRemainingTime(timeoutMs, Qt::PreciseTimer);
         // Guarded, because a quit before exec() would be lost and the loop would never end.
         if (t.end == Transfer::Running)
             t.loop.exec();
@@ -489,7 +509,12 @@ void TickHTTP::get()
     const bool responded = t.started; // OnStartTransfer and OnEndTransfer come in pairs
     const QNetworkReply::NetworkError networkError = t.reply ? t.reply->error() : QNetworkReply::NoError;
     const QString networkErrorText = t.reply ? t.reply->errorString() : QString();
-    delete t.manager; // and its reply; no signal of theirs is being delivered now
+    if (t.manager) {
+        QObject::disconnect(t.manager, nullptr, this, nullptr);
+        if (t.reply)
+            QObject::disconnect(t.reply, nullptr, this, nullptr);
+        dispose(t.manager); // and its reply
+    }
     t.manager = nullptr;
     t.reply = nullptr;
 

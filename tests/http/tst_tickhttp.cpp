@@ -240,6 +240,8 @@ void TestTickHttp::endlessBody_data()
     QTest::newRow("chunked, cap") << int(FloodServer::Chunked) << cap << "larger than 3145735 bytes";
     QTest::newRow("plain, no cap") << int(FloodServer::Plain) << qint64(-1) << "timed out after 2000 ms";
     QTest::newRow("chunked, no cap") << int(FloodServer::Chunked) << qint64(-1) << "timed out after 2000 ms";
+    // No response at all: the network layer reads a head line without end to the time-out.
+    QTest::newRow("header line without end") << int(FloodServer::Header) << qint64(-1) << "timed out after 2000 ms";
 }
 
 void TestTickHttp::endlessBody()
@@ -273,12 +275,14 @@ void TestTickHttp::endlessBody()
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(raised.contains(message), qPrintable(raised));
     QVERIFY2(elapsed <= (bodyCap < 0 ? 2400 : 1000), qPrintable(QString::number(elapsed)));
-    QCOMPARE(ends, 1);
+    const bool headless = mode == FloodServer::Header;
+    QCOMPARE(ends, headless ? 0 : 1);
+    QCOMPARE(http.StatusLine(), headless ? QString() : QStringLiteral("HTTP/1.1 200 OK"));
     QCOMPARE(lastSoFar, delivered);
     QVERIFY(largestPiece <= TickHTTP::ReadBufferBytes);
     if (bodyCap >= 0)
         QCOMPARE(delivered, bodyCap); // everything within the cap, however the body was cut up
-    else
+    else if (!headless)
         QVERIFY(delivered > 4 * TickHTTP::ReadBufferBytes);
 }
 
