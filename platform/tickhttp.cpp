@@ -2,6 +2,8 @@
 #include "paths.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -10,8 +12,12 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -66,17 +72,33 @@ QNetworkProxy proxyFor(const QUrl &url, const QString &server, const QString &by
     return bypassed(url.host(), bypass) ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy;
 }
 
+// Disposes of a manager without waiting for it. Its destructor waits up to five seconds for
+// its network thread, which a server that never ends a head line keeps busy: that wait happens
+// on a thread of its own, never in the window's.
+void dispose(QNetworkAccessManager *manager)
+{
+    static QThread *const disposer = [] {
+        auto *thread = new QThread; // lives as long as the program
+        thread->setObjectName(QStringLiteral("TickHTTP disposer"));
+        thread->start();
+        return thread;
+    }();
+    manager->moveToThread(disposer);
+    manager->deleteLater();
+}
+
 } // namespace
 
 // One Get in progress. It lives on the stack of get(); the client points at it while it runs,
 // so that Idle and the destructor can end it.
 struct TickHTTP::Transfer
 {
-    enum End { Running, Finished, Abandoned, Destroyed, TimedOut, TooLarge, FileFailed, HandlerFailed };
+    enum End { Running, Finished, Abandoned, Destroyed, TimedOut, TooLarge, BadHead, FileFailed, HandlerFailed };
 
     QObject *owner = nullptr; // the client, receiver of the reply's signals
     QEventLoop loop;
     QTimer timer;
+    QDeadlineTimer deadline;
     QNetworkAccessManager *manager = nullptr;
     QNetworkReply *reply = nullptr;
     std::unique_ptr<QSaveFile> file;
@@ -88,6 +110,8 @@ struct TickHTTP::Transfer
     bool started = false;
     bool answeredChallenge = false;
     bool redirectRefused = false;
+    bool pumping = false;       // the body is being read and handed to the events
+    bool finishPending = false; // the reply ended while it was
     QString failure; // set when the response is not the one asked for
 
     // Ends the transfer at once, for any reason but its own end; later calls change nothing.
@@ -114,6 +138,7 @@ struct TickHTTP::Private
     bool abandoned = false;
     int statusCode = 0;
     QString statusLine;
+    QString responseUrl;
 };
 
 TickHTTP::TickHTTP(QObject *parent) : QObject(parent), d(new Private) {}
@@ -126,7 +151,9 @@ TickHTTP::~TickHTTP()
         t->stop(Transfer::Destroyed);
         if (t->manager) {
             QObject::disconnect(t->manager, nullptr, this, nullptr);
-            t->manager->deleteLater();
+            // Handed on once this emission has unwound.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [manager = t->manager] { dispose(manager); },
+                                      Qt::QueuedConnection);
             t->manager = nullptr;
             t->reply = nullptr;
         }
@@ -134,11 +161,51 @@ TickHTTP::~TickHTTP()
     delete d;
 }
 
+QByteArray TickHTTP::wireForm(const QString &text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    const QByteArray utf8 = text.toUtf8();
+    // The scheme and the authority are left to the URL parser (a host may be an international
+    // name); escaping starts with the path.
+    qsizetype start = 0;
+    const qsizetype schemeEnd = utf8.indexOf("://");
+    auto isSchemeChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; };
+    if (schemeEnd > 0 && std::isalpha(static_cast<unsigned char>(utf8.at(0)))
+        && std::all_of(utf8.begin(), utf8.begin() + schemeEnd, isSchemeChar))
+        start = schemeEnd + 3;
+    else if (utf8.startsWith("//"))
+        start = 2;
+    if (start > 0)
+        while (start < utf8.size() && !std::strchr("/?#", utf8.at(start)))
+            ++start;
+    QByteArray out = utf8.left(start);
+    out.reserve(utf8.size());
+    for (qsizetype i = start; i < utf8.size(); ++i) {
+        const char ch = utf8.at(i);
+        const auto c = static_cast<unsigned char>(ch);
+        bool encode = c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", ch) != nullptr;
+        // An escape stays as written; only a "%" that starts none is itself escaped.
+        if (ch == '%')
+            encode = !(i + 2 < utf8.size() && isHex(utf8.at(i + 1)) && isHex(utf8.at(i + 2)));
+        if (encode) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 QUrl TickHTTP::checkedUrl(const QString &text)
 {
     if (text.trimmed().isEmpty())
         throw EHttpError(QStringLiteral("No URL was given"));
-    QUrl url(text.trimmed(), QUrl::TolerantMode);
+    // Strict parsing of the wire form: a tolerant parse would re-encode every escape of a URL
+    // that holds one bare "%", and the values in it would reach the server encoded twice.
+    QUrl url = QUrl::fromEncoded(wireForm(text.trimmed()), QUrl::StrictMode);
     if (!url.isValid())
         throw EHttpError(QStringLiteral("The URL \"%1\" cannot be taken apart (%2)").arg(text, url.errorString()));
     const QString scheme = url.scheme().toLower();
@@ -167,6 +234,8 @@ bool TickHTTP::busy() const { return d->busy; }
 bool TickHTTP::wasAbandoned() const { return d->abandoned; }
 
 QString TickHTTP::StatusLine() const { return d->statusLine; }
+
+QString TickHTTP::ResponseURL() const { return d->responseUrl; }
 
 int TickHTTP::StatusCode() const { return d->statusCode; }
 
@@ -204,6 +273,7 @@ void TickHTTP::get()
     d->abandoned = false;
     d->statusCode = 0;
     d->statusLine.clear();
+    d->responseUrl.clear();
     d->transfer = &t;
     const QPointer<TickHTTP> self(this);
     // Clears the client's state on every way out, unless the client is gone.
@@ -254,48 +324,108 @@ void TickHTTP::get()
         return codes.contains(t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
                && t.reply->hasRawHeader("Location");
     };
-    auto readHead = [this, &t, &deliver, isRedirect] {
+    // A head whose status line or one of whose header lines is longer than MaxHeadLineBytes is
+    // refused as a whole: nothing of it reaches the events or StatusLine.
+    auto headTooLong = [&t]() -> QString {
+        const QByteArray reason = t.reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+        if (qsizetype(sizeof "HTTP/1.1 200 ") - 1 + reason.size() > MaxHeadLineBytes)
+            return QStringLiteral("status line");
+        for (const QNetworkReply::RawHeaderPair &header : t.reply->rawHeaderPairs())
+            if (header.first.size() + 2 + header.second.size() > MaxHeadLineBytes)
+                return QStringLiteral("header line");
+        return {};
+    };
+    auto readHead = [this, &t, &deliver, isRedirect, headTooLong] {
         const QVariant code = t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!code.isValid() || isRedirect())
+        if (!code.isValid())
+            return true;
+        if (!t.started) {
+            const QString tooLong = headTooLong();
+            if (!tooLong.isEmpty()) {
+                t.failure = QStringLiteral("Cannot get %1: the server sent a %2 longer than %3 bytes")
+                                .arg(plainUrl(t.url), tooLong)
+                                .arg(MaxHeadLineBytes);
+                t.stop(Transfer::BadHead);
+                return false;
+            }
+        }
+        if (isRedirect())
             return true; // a redirect's head and body are not the response the caller asked for
         d->statusCode = code.toInt();
         d->statusLine = QStringLiteral("HTTP/1.1 %1 %2")
                             .arg(d->statusCode)
                             .arg(t.reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        d->responseUrl = QString::fromLatin1(t.reply->url().toEncoded());
         if (t.started)
             return true;
         t.started = true;
         return deliver([this] { emit OnStatus(QStringLiteral("Receiving response")); })
                && deliver([this] { emit OnStartTransfer(); });
     };
-    auto readBody = [this, &t, &deliver, readHead, isRedirect] {
+    // Reads what the reply holds, piece by piece. A handler that lets events through (a message
+    // box, a long piece of work that keeps its window painted) must not see a second piece
+    // before it has finished with the first: the pump never runs inside itself, and the pump
+    // that runs picks up what arrived meanwhile, and the end of the reply too.
+    std::function<void()> finish;
+    auto readBody = [this, &t, &self, &deliver, readHead, isRedirect, &finish] {
+        if (t.pumping)
+            return true;
         if (!t.started && !readHead())
             return false;
-        if (!t.started && isRedirect()) {
-            t.reply->readAll();
-            return true;
+        t.pumping = true;
+        bool running = true;
+        while (running && t.end == Transfer::Running) {
+            // The timer's event can come late while the body floods the event loop.
+            if (t.deadline.hasExpired()) {
+                t.stop(Transfer::TimedOut);
+                running = false;
+                break;
+            }
+            const QByteArray piece = t.reply->read(ReadBufferBytes);
+            if (piece.isEmpty())
+                break;
+            if (!t.started && isRedirect())
+                continue; // dropped
+            QByteArray chunk = piece;
+            bool overCap = false;
+            if (BodyCap >= 0 && t.received + chunk.size() > BodyCap) {
+                // What lies within the cap is still delivered, however the body was cut up.
+                chunk.truncate(qMax<qint64>(0, BodyCap - t.received));
+                overCap = true;
+            }
+            if (!chunk.isEmpty()) {
+                t.received += chunk.size();
+                if (t.file && is2xx(d->statusCode) && t.file->write(chunk) != chunk.size()) {
+                    t.fileError = t.file->errorString();
+                    t.stop(Transfer::FileFailed);
+                    running = false;
+                    break;
+                }
+                running = deliver([&] { emit OnTransfer(t.received, chunk); });
+            }
+            if (running && overCap) {
+                t.stop(Transfer::TooLarge);
+                running = false;
+            }
         }
-        const QByteArray chunk = t.reply->readAll();
-        if (chunk.isEmpty())
-            return true;
-        t.received += chunk.size();
-        if (BodyCap >= 0 && t.received > BodyCap) {
-            t.stop(Transfer::TooLarge);
-            return false;
+        t.pumping = false;
+        // The reply may have ended while a handler let events through.
+        if (running && self && t.end == Transfer::Running && t.finishPending) {
+            t.finishPending = false;
+            finish();
         }
-        if (t.file && is2xx(d->statusCode) && t.file->write(chunk) != chunk.size()) {
-            t.fileError = t.file->errorString();
-            t.stop(Transfer::FileFailed);
-            return false;
-        }
-        return deliver([&] { emit OnTransfer(t.received, chunk); });
+        return running && self && t.end == Transfer::Running;
     };
 
     // One request of the Get: the first, or one that follows a redirect. Each has a manager of
     // its own, so that no connection, cached credential or cookie outlives it, and nothing is
     // taken from the system's proxy settings.
     std::function<void(const QUrl &, const QNetworkProxy &)> send;
-    auto finish = [&] {
+    finish = [&] {
+        if (t.pumping) {
+            t.finishPending = true;
+            return;
+        }
         if (!readBody() || t.end != Transfer::Running)
             return;
         if (!t.started && isRedirect()) {
@@ -350,6 +480,8 @@ void TickHTTP::get()
         QNetworkRequest hop = request;
         hop.setUrl(url);
         t.reply = t.manager->get(hop);
+        // Bounded, so that a server that sends without end is read no faster than it is handled.
+        t.reply->setReadBufferSize(ReadBufferBytes);
         connect(t.reply, &QNetworkReply::metaDataChanged, this, readHead);
         connect(t.reply, &QIODevice::readyRead, this, readBody);
         connect(t.reply, &QNetworkReply::finished, this, finish);
@@ -360,7 +492,9 @@ void TickHTTP::get()
 
     if (deliver([this, &t] { emit OnStatus(QStringLiteral("Connecting to ") + t.url.host()); })) {
         send(t.url, firstProxy);
+        t.timer.setTimerType(Qt::PreciseTimer); // a coarse one may end the transfer early
         t.timer.start(timeoutMs);
+        t.deadline.setRemainingTime(timeoutMs, Qt::PreciseTimer);
         // Guarded, because a quit before exec() would be lost and the loop would never end.
         if (t.end == Transfer::Running)
             t.loop.exec();
@@ -375,7 +509,12 @@ void TickHTTP::get()
     const bool responded = t.started; // OnStartTransfer and OnEndTransfer come in pairs
     const QNetworkReply::NetworkError networkError = t.reply ? t.reply->error() : QNetworkReply::NoError;
     const QString networkErrorText = t.reply ? t.reply->errorString() : QString();
-    delete t.manager; // and its reply; no signal of theirs is being delivered now
+    if (t.manager) {
+        QObject::disconnect(t.manager, nullptr, this, nullptr);
+        if (t.reply)
+            QObject::disconnect(t.reply, nullptr, this, nullptr);
+        dispose(t.manager); // and its reply
+    }
     t.manager = nullptr;
     t.reply = nullptr;
 
@@ -394,6 +533,9 @@ void TickHTTP::get()
         break;
     case Transfer::TooLarge:
         failure = QStringLiteral("The response from %1 is larger than %2 bytes").arg(url).arg(BodyCap);
+        break;
+    case Transfer::BadHead:
+        failure = t.failure;
         break;
     case Transfer::FileFailed:
         failure = QStringLiteral("Cannot write \"%1\": %2").arg(t.file->fileName(), t.fileError);

@@ -32,7 +32,11 @@ public:
 // OnStatus "Transfer complete" or the failure's text; OnEndTransfer when OnStartTransfer came
 // (also for a 404, or a transfer cut short or refused after its head); then the Get returns or
 // raises. A request that fails before any response (refused, unknown host, time-out before the
-// head) raises without OnEndTransfer. Redirects are followed inside the Get (at most
+// head, a status line or header line longer than MaxHeadLineBytes) raises without
+// OnEndTransfer. The body comes in pieces of at most ReadBufferBytes, and the network is read
+// no faster than the handlers take them; a handler that lets events through gets the next
+// piece only after it has returned. A body past BodyCap is delivered up to the cap and then
+// fails the Get. Redirects are followed inside the Get (at most
 // MaxRedirects, only to http or https, never from https to http); the events and StatusLine
 // belong to the last response. An abandoned Get delivers no further event. An error escaping
 // an event handler ends the transfer and the Get raises it.
@@ -75,10 +79,22 @@ public:
     // The last response: "HTTP/1.1 " + code + " " + reason phrase; empty when none arrived.
     QString StatusLine() const;
     int StatusCode() const;
+    // The URL the last response came from: URL, or where its redirects led; empty when no
+    // response arrived. Known from OnStartTransfer on.
+    QString ResponseURL() const;
+
+    // A status line or header line longer than this fails the Get as if no response came.
+    static constexpr qsizetype MaxHeadLineBytes = 8 * 1024;
+    // The most of a body held at a time: the network is read no faster than the events take it.
+    static constexpr qint64 ReadBufferBytes = 256 * 1024;
 
     // The URL check of setURL: the URL as it will be requested (user name and password
     // removed, so that credentials never travel up front), or EHttpError.
     static QUrl checkedUrl(const QString &url);
+    // The URL's text as it goes out: every byte as written, but for those a request line cannot
+    // carry (blanks, control characters, non-ASCII as UTF-8, and " < > \ ^ ` { | }) and a "%"
+    // that starts no escape, which are percent-encoded. Escapes already written stay as they are.
+    static QByteArray wireForm(const QString &url);
 
 signals:
     void OnStartTransfer();

@@ -76,11 +76,15 @@ private slots:
     void okStoresBodyOrDropsIt();
     void failures_data();
     void failures();
+    void endlessBody_data();
+    void endlessBody();
     void localFileSurvivesFailedDownload_data();
     void localFileSurvivesFailedDownload();
     void chunkedBodyEventsInOrder();
     void urlCheck_data();
     void urlCheck();
+    void urlSentAsWritten_data();
+    void urlSentAsWritten();
     void headersSent();
     void authenticationOnlyOnChallenge();
     void redirects();
@@ -168,6 +172,18 @@ void TestTickHttp::failures_data()
     QTest::newRow("reset in body") << cut << false << 30000 << qint64(-1) << "HTTP/1.1 200 OK" << "Cannot get";
     QTest::newRow("body over cap") << ScriptedResponse::ok(QByteArray(5000, 'x')) << false << 30000 << qint64(4999)
                                    << "HTTP/1.1 200 OK" << "larger than 4999 bytes";
+
+    // Head lines past 8 KiB are no response at all: nothing of them is shown or logged.
+    QTest::newRow("huge status line") << ScriptedResponse::status("HTTP/1.1 200 " + QByteArray(256 * 1024, 'r'))
+                                      << false << 30000 << qint64(-1) << "" << "status line longer than 8192 bytes";
+    QTest::newRow("status line one byte too long")
+        << ScriptedResponse::status("HTTP/1.1 200 " + QByteArray(8192 - 12, 'r')) << false << 30000 << qint64(-1) << ""
+        << "status line longer than 8192 bytes";
+    QTest::newRow("huge header") << ScriptedResponse::ok("body").header("X-Filler", QByteArray(9000, 'h')) << false
+                                 << 30000 << qint64(-1) << "" << "header line longer than 8192 bytes";
+    QTest::newRow("huge header on a redirect")
+        << ScriptedResponse::redirect("/elsewhere").header("X-Filler", QByteArray(9000, 'h')) << false << 30000
+        << qint64(-1) << "" << "header line longer than 8192 bytes";
 }
 
 void TestTickHttp::failures()
@@ -186,11 +202,22 @@ void TestTickHttp::failures()
     http.TimeoutMs = timeoutMs;
     http.BodyCap = bodyCap;
     http.setURL(refused ? QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()) : server.url(QStringLiteral("/x")));
+    QElapsedTimer clock;
+    clock.start();
     const QString raised = runGet(http, events);
-    QVERIFY2(raised.contains(message), qPrintable(raised));
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(raised.contains(message), qPrintable(raised.left(300)));
+    // Whatever the server does, the error comes within the time-out and a margin.
+    QVERIFY2(elapsed <= timeoutMs * 6 / 5, qPrintable(QString::number(elapsed)));
+    if (bodyCap >= 0 && message.contains(QStringLiteral("larger than"))) {
+        // Everything within the cap reached the events, however the body was cut up.
+        QCOMPARE(events.body.size(), bodyCap);
+        QCOMPARE(events.log.at(events.log.size() - 3), QStringLiteral("transfer %1").arg(bodyCap));
+    }
     QCOMPARE(events.log.last(), QStringLiteral("raised"));
     if (statusLine.isEmpty()) {
         QCOMPARE(events.count(QStringLiteral("end")), 0);
+        QCOMPARE(events.count(QStringLiteral("start")), 0);
         QCOMPARE(http.StatusLine(), QString());
     } else {
         QCOMPARE(events.count(QStringLiteral("end")), 1);
@@ -199,6 +226,64 @@ void TestTickHttp::failures()
     }
     QVERIFY(!http.busy());
     QVERIFY(!http.wasAbandoned());
+}
+
+void TestTickHttp::endlessBody_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("bodyCap");
+    QTest::addColumn<QString>("message");
+    // With a cap the cap ends it at once; without one the body is read and dropped until the
+    // time-out.
+    const qint64 cap = 3 * 1024 * 1024 + 7;
+    QTest::newRow("plain, cap") << int(FloodServer::Plain) << cap << "larger than 3145735 bytes";
+    QTest::newRow("chunked, cap") << int(FloodServer::Chunked) << cap << "larger than 3145735 bytes";
+    QTest::newRow("plain, no cap") << int(FloodServer::Plain) << qint64(-1) << "timed out after 2000 ms";
+    QTest::newRow("chunked, no cap") << int(FloodServer::Chunked) << qint64(-1) << "timed out after 2000 ms";
+    // No response at all: the network layer reads a head line without end to the time-out.
+    QTest::newRow("header line without end") << int(FloodServer::Header) << qint64(-1) << "timed out after 2000 ms";
+}
+
+void TestTickHttp::endlessBody()
+{
+    QFETCH(int, mode);
+    QFETCH(qint64, bodyCap);
+    QFETCH(QString, message);
+    FloodServer server{FloodServer::Mode(mode)};
+    QVERIFY(server.port() != 0);
+    TickHTTP http;
+    // Counts only: a test that kept the body would flood its own memory.
+    qint64 delivered = 0, lastSoFar = 0, largestPiece = 0;
+    int ends = 0;
+    connect(&http, &TickHTTP::OnTransfer, this, [&](qint64 soFar, const QByteArray &chunk) {
+        delivered += chunk.size();
+        lastSoFar = soFar;
+        largestPiece = qMax(largestPiece, qint64(chunk.size()));
+    });
+    connect(&http, &TickHTTP::OnEndTransfer, this, [&] { ++ends; });
+    http.TimeoutMs = 2000;
+    http.BodyCap = bodyCap;
+    http.setURL(server.url(QStringLiteral("/flood")));
+    QElapsedTimer clock;
+    clock.start();
+    QString raised;
+    try {
+        http.setAction(TickHTTP::ickhttpGet);
+    } catch (const EHttpError &e) {
+        raised = e.message();
+    }
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(raised.contains(message), qPrintable(raised));
+    QVERIFY2(elapsed <= (bodyCap < 0 ? 2400 : 1000), qPrintable(QString::number(elapsed)));
+    const bool headless = mode == FloodServer::Header;
+    QCOMPARE(ends, headless ? 0 : 1);
+    QCOMPARE(http.StatusLine(), headless ? QString() : QStringLiteral("HTTP/1.1 200 OK"));
+    QCOMPARE(lastSoFar, delivered);
+    QVERIFY(largestPiece <= TickHTTP::ReadBufferBytes);
+    if (bodyCap >= 0)
+        QCOMPARE(delivered, bodyCap); // everything within the cap, however the body was cut up
+    else if (!headless)
+        QVERIFY(delivered > 4 * TickHTTP::ReadBufferBytes);
 }
 
 void TestTickHttp::localFileSurvivesFailedDownload_data()
@@ -300,6 +385,36 @@ void TestTickHttp::urlCheck()
         QCOMPARE(http.URL(), QString());
         QVERIFY_THROWS_EXCEPTION(EHttpError, http.setAction(TickHTTP::ickhttpGet));
     }
+}
+
+void TestTickHttp::urlSentAsWritten_data()
+{
+    QTest::addColumn<QString>("target");   // as given to the client, after the server's address
+    QTest::addColumn<QByteArray>("onWire"); // the request line's target
+    QTest::newRow("bare percent, escapes kept")
+        << "/s?d=50%&e=me%2Byou@ex.com&h=http://h/a%20b.htm" << QByteArray("/s?d=50%25&e=me%2Byou@ex.com&h=http://h/a%20b.htm");
+    QTest::newRow("percent at the end") << "/s?e=a%2Bb&p=%" << QByteArray("/s?e=a%2Bb&p=%25");
+    QTest::newRow("percent without two hex digits") << "/s?a=%zz&b=%4&c=%%41" << QByteArray("/s?a=%25zz&b=%254&c=%25A");
+    QTest::newRow("reserved escapes") << "/s?q=%2F%3D%26%23" << QByteArray("/s?q=%2F%3D%26%23");
+    QTest::newRow("what a request line cannot carry")
+        << QString::fromUtf8("/a b/\xc3\xbc?q=\"<x>\"|{}") << QByteArray("/a%20b/%C3%BC?q=%22%3Cx%3E%22%7C%7B%7D");
+    QTest::newRow("fragment stays home") << "/s?x=1#top%" << QByteArray("/s?x=1");
+}
+
+void TestTickHttp::urlSentAsWritten()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, onWire);
+    ScriptedHttpServer server;
+    server.script("/s", ScriptedResponse::ok());
+    server.script("/a%20b/%C3%BC", ScriptedResponse::ok());
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url(target));
+    QCOMPARE(http.URL(), server.url(target));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests.first().target, onWire);
 }
 
 void TestTickHttp::headersSent()

@@ -102,6 +102,8 @@ void TestInterrogator::pageUrlIsEncodedWhole_data()
     QTest::newRow("ampersand and equals cannot add parameters") << "http://h/?a=1&lk=x" << "http%3A%2F%2Fh%2F%3Fa%3D1%26lk%3Dx";
     QTest::newRow("number sign cannot cut the query") << "http://h/#part" << "http%3A%2F%2Fh%2F%23part";
     QTest::newRow("percent and apostrophe") << "http://h/100%'s" << "http%3A%2F%2Fh%2F100%25%27s";
+    QTest::newRow("escapes typed are encoded once, never decoded")
+        << "http://h/a%20b%41?d=50%&x=%zz%" << "http%3A%2F%2Fh%2Fa%2520b%2541%3Fd%3D50%25%26x%3D%25zz%25";
     QTest::newRow("outside ASCII as UTF-8") << QString::fromUtf8("http://h/caf\xc3\xa9") << "http%3A%2F%2Fh%2Fcaf%C3%A9";
     QTest::newRow("line break") << "http://h/\r\nx" << "http%3A%2F%2Fh%2F%0D%0Ax";
     QTest::newRow("empty box is not refused") << "" << "";

@@ -93,6 +93,10 @@ private slots:
     void urlBoxChecksAndRepeatedRuns();
     void errorStatusKeepsLinksThenReports();
     void oversizedPageEndsWithError();
+    void oversizedPageKeepsLinksWithinTheCap_data();
+    void oversizedPageKeepsLinksWithinTheCap();
+    void redirectedPageResolvesAgainstWhereItLanded();
+    void stopWorksWhileAPageIsAdded();
     void stopAbandonsTheFetch();
     void oneFetchAtATime();
     void deletingThePageBeingFetchedStopsIt();
@@ -146,6 +150,12 @@ void TestRobot::resolveLinks_data()
     QTest::newRow("custom scheme") << "http://h/" << "app://run" << "";
     QTest::newRow("http without host") << "http://h/" << "http:///x" << "";
     QTest::newRow("base not absolute") << "index.html" << "page2.html" << "";
+    // Escapes stay as written; only a bare "%" and what a request line cannot carry are encoded.
+    QTest::newRow("escapes kept") << "http://h/a%20b/" << "x%2Fy.html?q=%26%3D" << "http://h/a%20b/x%2Fy.html?q=%26%3D";
+    QTest::newRow("bare percent") << "http://h/" << "p.html?d=50%&e=a%2Bb" << "http://h/p.html?d=50%25&e=a%2Bb";
+    QTest::newRow("blank inside") << "http://h/" << "a b.html" << "http://h/a%20b.html";
+    QTest::newRow("scheme in the query is no authority") << "http://h/dir/" << "go.html?to=http://x/y%41"
+                                                         << "http://h/dir/go.html?to=http://x/yA";
 }
 
 void TestRobot::resolveLinks()
@@ -367,6 +377,100 @@ void TestRobot::oversizedPageEndsWithError()
     const auto errors = errorBoxes(boxes);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].text.contains("larger than"), qPrintable(errors[0].text));
+}
+
+void TestRobot::oversizedPageKeepsLinksWithinTheCap_data()
+{
+    QTest::addColumn<int>("pieceSize"); // 0: one body with a length
+    QTest::newRow("one body") << 0;
+    QTest::newRow("odd pieces") << 7777;
+    QTest::newRow("large pieces") << 700001;
+}
+
+void TestRobot::oversizedPageKeepsLinksWithinTheCap()
+{
+    QFETCH(int, pieceSize);
+    RecordingMessages boxes;
+    QByteArray page;
+    for (int i = 0; page.size() < 3 * 1000 * 1000; ++i)
+        page += "<a href=p" + QByteArray::number(i) + ".html>" + QByteArray::number(i) + "</a>\n";
+    // Every tag whose ">" lies within the cap counts.
+    const QByteArray kept = page.left(TForm4::PageCap);
+    const int expected = int(kept.left(kept.lastIndexOf('>') + 1).count("<a "));
+    ScriptedResponse response = ScriptedResponse::ok(page);
+    for (qsizetype at = 0; pieceSize > 0 && at < page.size(); at += pieceSize)
+        response.chunks << page.mid(at, pieceSize);
+    ScriptedHttpServer server;
+    server.script("/big.html", response);
+    TForm4 w;
+    run(w, server.url("/big.html"));
+    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    QCOMPARE(root->childCount(), expected);
+    QCOMPARE(root->child(expected - 1)->text(0), QString("p%1.html").arg(expected - 1));
+    const auto errors = errorBoxes(boxes);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].text.contains("larger than 2097152 bytes"), qPrintable(errors[0].text));
+}
+
+void TestRobot::redirectedPageResolvesAgainstWhereItLanded()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/dir", ScriptedResponse::redirect("/dir/", "HTTP/1.1 301 Moved Permanently"));
+    server.script("/dir/", ScriptedResponse::ok("<a href=page2.html>2</a><a href=/moved>m</a>"));
+    server.script("/moved", ScriptedResponse::redirect("/new/place/index.html"));
+    server.script("/new/place/index.html", ScriptedResponse::ok("<a href=\"deeper.html\">d</a>"));
+    TForm4 w;
+    run(w, server.url("/dir"));
+    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    QCOMPARE(urlOf(root), server.url("/dir")); // the node keeps what was typed
+    QCOMPARE(urlOf(root->child(0)), server.url("/dir/page2.html"));
+    QTreeWidgetItem *moved = root->child(1);
+    moved->setExpanded(true);
+    QTRY_COMPARE(captions(moved), QStringList{"deeper.html"});
+    QTRY_VERIFY(!w.fetching());
+    QCOMPARE(urlOf(moved), server.url("/moved"));
+    QCOMPARE(urlOf(moved->child(0)), server.url("/new/place/deeper.html"));
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestRobot::stopWorksWhileAPageIsAdded()
+{
+    // One tag with very many links: the window gets its events while they are added, so Stop
+    // can end the add before all are in.
+    RecordingMessages boxes;
+    QByteArray tag = "<a";
+    const int count = 80000; // within the scanner's 1 MiB for one tag
+    for (int i = 0; i < count; ++i)
+        tag += " href=" + QByteArray::number(i);
+    tag += ">";
+    ScriptedHttpServer server;
+    server.script("/many.html", ScriptedResponse::ok(tag));
+    TForm4 w;
+    w.YieldMs = 0;
+    w.show();
+    // Paints of the tree while links are in it and more are being added.
+    struct PaintCounter : QObject
+    {
+        std::function<bool()> counts;
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && counts())
+                ++paints;
+            return false;
+        }
+    } counter;
+    counter.counts = [&] { return w.fetching() && w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() > 0; };
+    w.TreeView1->viewport()->installEventFilter(&counter);
+    whenever(&w, [&] { return counter.paints > 0; }, [&] { w.SpeedButton2Click(); });
+    run(w, server.url("/many.html"));
+    const int added = w.TreeView1->topLevelItem(0)->childCount();
+    QVERIFY(!w.fetching());
+    QVERIFY(w.ickHTTP1->wasAbandoned());
+    QVERIFY2(added > 0 && added < count, qPrintable(QString::number(added)));
+    QCOMPARE(added % TForm4::BatchSize, 0);
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 void TestRobot::stopAbandonsTheFetch()

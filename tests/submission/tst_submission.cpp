@@ -151,6 +151,7 @@ private slots:
 
     void runStepByStep();
     void runAgainstLocalServer();
+    void definitionUrlReachesEngineAsWritten();
     void runCountsOnlySentEngines_data();
     void runCountsOnlySentEngines();
     void historyUnwritableStillEndsTheRun();
@@ -598,6 +599,37 @@ void TestSubmission::runAgainstLocalServer()
     QVERIFY(b.w->File1->isEnabled() && b.w->Edit1->isEnabled() && b.w->History1->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(b.w->Memo1->toPlainText().split('\n'), expected);
+}
+
+void TestSubmission::definitionUrlReachesEngineAsWritten()
+{
+    // One bare "%" in a definition must not change any other byte of its URL: each value
+    // arrives encoded once, a bare "%" as "%25".
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    server.script("/p", ScriptedResponse::ok());
+    Bench b;
+    b.w->SubmissionValues['E'] = "me+you@ex.com";
+    b.w->CheckBox1->setChecked(true);
+    b.w->Edit2->setText("http://www.site.example/a b.htm");
+    const QString base = server.url("");
+    b.define("Percent", "0", base + "/p?d=50%&e=#E&h=#H");
+    b.define("Escape", "0", base + "/p?x=%3f%2F&e=#E&h=#H");
+    b.define("Unreserved", "0", base + "/p?a=%41&e=#E&h=#H");
+    b.define("NoHex", "0", base + "/p?z=%zz&e=#E&h=#H");
+    b.define("AtEnd", "0", base + "/p?e=#E&h=#H&end=%");
+    b.select({"Percent", "Escape", "Unreserved", "NoHex", "AtEnd"});
+    b.boxes.answers = {Messages::Button::No};
+    b.w->submitClick();
+
+    const QByteArray values = "e=me%2Byou@ex.com&h=http://www.site.example/a%20b.htm";
+    QList<QByteArray> targets;
+    for (const RecordedRequest &r : server.requests)
+        targets << r.target;
+    QCOMPARE(targets, (QList<QByteArray>{"/p?d=50%25&" + values, "/p?x=%3F%2F&" + values,
+                                         // the network layer sends an escaped unreserved
+                                         // character decoded, which means the same to a server
+                                         "/p?a=A&" + values, "/p?z=%25zz&" + values, "/p?" + values + "&end=%25"}));
 }
 
 void TestSubmission::runCountsOnlySentEngines_data()

@@ -5,7 +5,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 ScriptedResponse ScriptedResponse::ok(const QByteArray &body)
 {
@@ -250,4 +255,66 @@ void ScriptedHttpServer::sendChunks(QTcpSocket *socket, QList<QByteArray> chunks
     socket->write("0\r\n\r\n");
     if (close)
         ScriptedHttpServer::close(socket);
+}
+
+FloodServer::FloodServer(Mode mode) : m_mode(mode)
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) == 0 && ::listen(m_listener, 4) == 0
+        && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { run(); });
+}
+
+FloodServer::~FloodServer()
+{
+    m_stop = true;
+    m_thread.join();
+    ::close(m_listener);
+}
+
+QString FloodServer::url(const QString &target) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(target); }
+
+void FloodServer::run()
+{
+    const QByteArray block(64 * 1024, 'f');
+    const QByteArray piece = m_mode == Chunked ? QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n" : block;
+    const QByteArray head = m_mode == Chunked  ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                            : m_mode == Header ? "HTTP/1.1 200 OK\r\nX-Filler: "
+                                               : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    // Every wait is short, so that the destructor's stop is seen within a tenth of a second.
+    const timeval tick{0, 100 * 1000};
+    while (!m_stop) {
+        pollfd listening{m_listener, POLLIN, 0};
+        if (::poll(&listening, 1, 100) <= 0)
+            continue;
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            continue;
+        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &tick, sizeof tick);
+        QByteArray request;
+        char buffer[4096];
+        while (!m_stop && !request.contains("\r\n\r\n")) {
+            const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+                break;
+            if (n > 0)
+                request.append(buffer, n);
+        }
+        bool open = request.contains("\r\n\r\n") && ::send(connection, head.constData(), head.size(), MSG_NOSIGNAL) > 0;
+        qsizetype offset = 0; // into the piece, so that chunks stay whole after a short send
+        while (open && !m_stop) {
+            const ssize_t n = ::send(connection, piece.constData() + offset, piece.size() - offset, MSG_NOSIGNAL);
+            if (n > 0)
+                offset = (offset + n) % piece.size();
+            else
+                open = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+        ::close(connection);
+    }
 }

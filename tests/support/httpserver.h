@@ -8,7 +8,9 @@
 #include <QSslConfiguration>
 #include <QTcpServer>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 class QTcpSocket;
 
@@ -98,4 +100,26 @@ private:
     void sendChunks(QTcpSocket *socket, QList<QByteArray> chunks, int delayMs, bool close);
     static void close(QTcpSocket *socket);
     static void reset(QTcpSocket *socket);
+};
+
+// A hostile server on 127.0.0.1, in a thread of its own so that it floods the client as a remote
+// host would, however busy the test's event loop is: every request gets "HTTP/1.1 200 OK" and
+// then a body without end (no length, or in chunks), or a header line without end, sent as
+// fast as the client takes it.
+class FloodServer
+{
+public:
+    enum Mode { Plain, Chunked, Header };
+    explicit FloodServer(Mode mode);
+    ~FloodServer();
+    quint16 port() const { return m_port; }
+    QString url(const QString &target) const;
+
+private:
+    void run();
+    Mode m_mode;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };

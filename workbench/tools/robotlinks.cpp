@@ -1,39 +1,59 @@
 #include "robotlinks.h"
+#include "tickhttp.h"
 
 #include <QUrl>
 
 QString resolveRobotLink(const QString &pageUrl, const QString &value)
 {
-    const QUrl base(pageUrl.trimmed(), QUrl::TolerantMode);
+    // Parsed strictly in the form they go out in, so that no escape of theirs is changed. The
+    // links of one page share their base, which is parsed once.
+    thread_local bool primed = false;
+    thread_local QString lastPage;
+    thread_local QUrl lastBase;
+    if (!primed || pageUrl != lastPage) {
+        lastBase = QUrl::fromEncoded(TickHTTP::wireForm(pageUrl.trimmed()), QUrl::StrictMode);
+        lastPage = pageUrl;
+        primed = true;
+    }
+    const QUrl &base = lastBase;
     if (!base.isValid() || base.isRelative())
         return {};
     // Browsers drop the blanks and line breaks around a value before they read it.
     const QString trimmed = value.trimmed();
-    const QUrl relative(trimmed, QUrl::TolerantMode);
+    const QUrl relative = QUrl::fromEncoded(TickHTTP::wireForm(trimmed), QUrl::StrictMode);
     if (!trimmed.isEmpty() && !relative.isValid())
         return {};
     const QUrl target = base.resolved(relative);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || target.host().isEmpty())
         return {};
-    return target.toString();
+    return QString::fromUtf8(target.toEncoded());
 }
 
-QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &pageUrl)
+void forEachRobotLink(const MarkupTag &tag, const QString &pageUrl, const std::function<bool(const RobotLink &)> &found)
 {
-    QList<RobotLink> links;
     if (tag.name.compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
-        return links;
+        return;
     for (const MarkupAttribute &attribute : tag.attributes) {
         if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) != 0)
             continue;
         const QString &value = attribute.value;
         if (value.startsWith(QLatin1String("ftp:"), Qt::CaseInsensitive)
             || value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
-            links.append(RobotLink{value, QString()});
-            break;
+            found(RobotLink{value, QString()});
+            return;
         }
-        links.append(RobotLink{value, resolveRobotLink(pageUrl, value)});
+        if (!found(RobotLink{value, resolveRobotLink(pageUrl, value)}))
+            return;
     }
+}
+
+QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &pageUrl)
+{
+    QList<RobotLink> links;
+    forEachRobotLink(tag, pageUrl, [&links](const RobotLink &link) {
+        links.append(link);
+        return true;
+    });
     return links;
 }

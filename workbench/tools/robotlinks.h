@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // One link that the robot path analysis found on a page.
 struct RobotLink
 {
@@ -16,6 +18,8 @@ struct RobotLink
 // regard to case), in written order, duplicates kept. A value beginning with "ftp:" or
 // "mailto:" is a leaf link and ends the tag's handling, later attributes unread.
 QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &pageUrl);
+// The same, one link at a time, for tags with very many links; found returns false to stop.
+void forEachRobotLink(const MarkupTag &tag, const QString &pageUrl, const std::function<bool(const RobotLink &)> &found);
 
 // The absolute URL of an HREF value found on the page at pageUrl, resolved the way a browser
 // resolves it (port, query and https kept, dot segments removed). Empty when the result is not

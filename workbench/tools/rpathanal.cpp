@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -243,6 +244,7 @@ void TForm4::BrowseURL(const QString &url)
     m_fetchNode = TreeView1->currentItem();
     m_fetchUrl = url;
     m_fetching = true;
+    m_abandoned = false;
     updateCommands();
     setHourglass(true);
     auto finish = [this] {
@@ -303,6 +305,7 @@ bool TForm4::TreeView1MouseDown(Qt::MouseButton button, const QPoint &position)
 
 void TForm4::SpeedButton2Click()
 {
+    m_abandoned = true;
     ickHTTP1->setAction(TickHTTP::ickhttpIdle);
     setHourglass(false);
 }
@@ -319,6 +322,12 @@ void TForm4::About1Click()
 void TForm4::ickHTTP1StartTransfer()
 {
     ickXMLp1.reset();
+    // Links are resolved against the page that was read, which a redirect may have moved;
+    // the node keeps the URL that was asked for.
+    const QString responseUrl = ickHTTP1->ResponseURL();
+    if (!responseUrl.isEmpty())
+        m_fetchUrl = responseUrl;
+    m_sinceEvents.start();
     StatusBar1->setPanel(0, QStringLiteral("Starting transfer..."));
 }
 
@@ -338,16 +347,37 @@ void TForm4::ickHTTP1EndTransfer()
 
 void TForm4::ickXMLp1BeginElement(const MarkupTag &tag)
 {
-    if (!m_fetching || !m_fetchNode)
+    if (!m_fetching || !m_fetchNode || m_abandoned)
         return;
-    const QList<RobotLink> links = robotLinksOfTag(tag, m_fetchUrl);
-    for (const RobotLink &link : links) {
-        QTreeWidgetItem *node = addNode(m_fetchNode, link.caption, link.url);
+    // Nodes are made whole before they join the tree and join it many at a time: each change
+    // of a node inside a large tree costs the view a search through all it shows. Now and then
+    // the window gets its events, so that it repaints and Stop works while a long page is added.
+    QList<QTreeWidgetItem *> batch;
+    auto flush = [this, &batch] {
+        if (m_fetchNode && !m_abandoned)
+            m_fetchNode->addChildren(batch);
+        else
+            qDeleteAll(batch);
+        batch.clear();
+        if (m_sinceEvents.elapsed() >= YieldMs) {
+            QCoreApplication::processEvents();
+            m_sinceEvents.restart();
+        }
+        return m_fetchNode && !m_abandoned;
+    };
+    forEachRobotLink(tag, m_fetchUrl, [&](const RobotLink &link) {
+        auto *node = new QTreeWidgetItem(QStringList{link.caption});
+        node->setData(0, UrlRole, link.url);
         if (!link.isLeaf()) {
-            QTreeWidgetItem *placeholder = addNode(node, placeholderCaption(), QString());
+            auto *placeholder = new QTreeWidgetItem(node, QStringList{placeholderCaption()});
+            placeholder->setData(0, UrlRole, QString());
             placeholder->setData(0, PlaceholderRole, true);
         }
-    }
+        batch.append(node);
+        return batch.size() < BatchSize || flush();
+    });
+    if (!batch.isEmpty())
+        flush();
 }
 
 void TForm4::done(int result)
@@ -355,6 +385,7 @@ void TForm4::done(int result)
     // Closing during a fetch stops it; the waiting Get then returns before the window is freed,
     // and an expansion still queued starts nothing.
     m_closing = true;
+    m_abandoned = true;
     if (m_fetching || ickHTTP1->busy())
         ickHTTP1->setAction(TickHTTP::ickhttpIdle);
     ModalWindow::done(result);

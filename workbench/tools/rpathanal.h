@@ -3,6 +3,7 @@
 #include "markup.h"
 #include "modalwindow.h"
 
+#include <QElapsedTimer>
 #include <QTreeWidget>
 
 class QGroupBox;
@@ -73,6 +74,9 @@ public:
     // Fetches one page; its links go under the node selected when the fetch starts.
     void BrowseURL(const QString &url);
     bool fetching() const { return m_fetching; }
+    // While a page's links are added, the window gets its events at least this often (ms).
+    int YieldMs = 50;
+    static constexpr int BatchSize = 512; // links that join the tree at once
 
     // Commands.
     void SpeedButton4Click(); // Run
@@ -104,6 +108,8 @@ private:
     bool m_fetching = false;
     bool m_hourglass = false;
     bool m_closing = false;
+    bool m_abandoned = false; // Stop or closing: the links still coming are dropped
+    QElapsedTimer m_sinceEvents;
     QTreeWidgetItem *m_fetchNode = nullptr; // where the links of the page being fetched go
     QString m_fetchUrl;                     // the page they are resolved against
 };
