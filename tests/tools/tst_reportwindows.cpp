@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -75,17 +76,22 @@ void TestReportWindows::secondFillingReplacesTheFirst()
 
 void TestReportWindows::copyAndCopyAll()
 {
+    // A no-break space and a line separator are part of their line: read out, copied and
+    // split into lines as they are, and the clipboard gets plain text only.
     TForm5 w;
-    w.SetText("alpha\nbeta");
+    w.SetText(QString::fromUtf8("alpha\u00a0:\nbeta\u2028gamma"));
+    QCOMPARE(w.Lines(), (QStringList{QString::fromUtf8("alpha\u00a0:"), QString::fromUtf8("beta\u2028gamma")}));
     QTextCursor c = w.Prelaunch->textCursor();
     c.setPosition(0);
-    c.setPosition(5, QTextCursor::KeepAnchor);
+    c.setPosition(7, QTextCursor::KeepAnchor);
     w.Prelaunch->setTextCursor(c);
     w.copyButton->click();
-    QCOMPARE(QApplication::clipboard()->text(), QString("alpha"));
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("alpha\u00a0:"));
+    QCOMPARE(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
     w.copyAllButton->click();
-    QCOMPARE(QApplication::clipboard()->text(), QString("alpha\nbeta"));
-    QCOMPARE(w.Prelaunch->textCursor().selectedText().size(), QString("alpha\nbeta").size());
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("alpha\u00a0:\r\nbeta\u2028gamma"));
+    QCOMPARE(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+    QCOMPARE(w.Prelaunch->textCursor().selectedText().size(), w.Prelaunch->document()->characterCount() - 1);
 }
 
 void TestReportWindows::closeBoxEndsTheModalShowing()

@@ -116,14 +116,7 @@ void HeadFormatter::SetCRLFLineBreaks()
 {
     const QString &t = m_buffer.text();
     const qsizetype n = t.size();
-    bool lone = false;
-    for (qsizetype i = 0; i < n && !lone; ++i) {
-        if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n')
-            ++i;
-        else
-            lone = t[i] == u'\r' || t[i] == u'\n';
-    }
-    if (!lone)
+    if (WorkBuffer::onlyCrLfBreaks(t))
         return; // a page loaded as plain text has only CR LF breaks already
     QString out;
     out.reserve(n + n / 16);
@@ -184,20 +177,19 @@ void HeadFormatter::SetUpHeadBlock(qsizetype &HeadStart, qsizetype &HeadEnd)
         QString out;
         out.reserve(t.size());
         bool changed = false;
-        for (qsizetype i = 0; i < t.size();) {
-            if (t[i] == u'<' && nocase::equal(QStringView(t).sliced(i, std::min<qsizetype>(7, t.size() - i)), kHeadEnd)) {
-                qsizetype blanks = 0;
-                while (!out.isEmpty() && out.back() == u' ') {
-                    out.chop(1);
-                    ++blanks;
-                }
-                out += blanks ? kHeadEnd : t.mid(i, 7);
-                changed = changed || blanks;
-                i += 7;
-            } else {
-                out += t[i++];
-            }
+        qsizetype run = 0; // start of the text not yet copied
+        for (qsizetype p; (p = nocase::indexOf(t, kHeadEnd, run)) >= 0; run = p + 7) {
+            qsizetype blanks = p;
+            while (blanks > run && t[blanks - 1] == u' ')
+                --blanks;
+            out.append(QStringView(t).sliced(run, blanks - run));
+            if (blanks < p)
+                out += kHeadEnd;
+            else
+                out.append(QStringView(t).sliced(p, 7));
+            changed = changed || blanks < p;
         }
+        out.append(QStringView(t).sliced(run));
         if (changed)
             m_buffer.setText(out);
     }

@@ -20,6 +20,38 @@ QString folded(QStringView text)
     return out;
 }
 
+namespace {
+// A unit that matches only itself without regard to case: an ASCII character other than a
+// letter (no other character folds to one of these).
+bool caseless(QChar c) { return c.unicode() < 0x80 && !((c.unicode() | 0x20) >= 'a' && (c.unicode() | 0x20) <= 'z'); }
+
+// The unit of the needle to look for first. Qt finds a single unit with vector instructions, so
+// the scan costs little per character; among the caseless units, one that is rare in markup
+// ("/" in a closing tag) leaves fewer places to compare than "<", ">", "=", quotes or blanks.
+qsizetype anchorOf(QStringView needle)
+{
+    qsizetype common = -1;
+    for (qsizetype k = 0; k < needle.size(); ++k) {
+        const QChar c = needle[k];
+        if (!caseless(c))
+            continue;
+        if (c != u'<' && c != u'>' && c != u'=' && c != u'"' && c != u' ')
+            return k;
+        if (common < 0 || (needle[common] == u' ' && c != u' '))
+            common = k;
+    }
+    return common;
+}
+
+bool equalAt(const QChar *at, QStringView needle)
+{
+    for (qsizetype k = 0; k < needle.size(); ++k)
+        if (!equal(at[k], needle[k]))
+            return false;
+    return true;
+}
+} // namespace
+
 qsizetype indexOf(QStringView text, QStringView needle, qsizetype from, qsizetype to)
 {
     if (from < 0)
@@ -29,20 +61,29 @@ qsizetype indexOf(QStringView text, QStringView needle, qsizetype from, qsizetyp
     const qsizetype n = needle.size();
     if (n == 0)
         return from <= to ? from : -1;
+    if (to - from < n)
+        return -1;
+    const QChar *d = text.data();
+    const qsizetype a = anchorOf(needle);
+    if (a >= 0) {
+        // Only places where the anchor stands can start a match.
+        const QStringView anchors = text.first(to - n + a + 1);
+        const QChar anchor = needle[a];
+        for (qsizetype i = from + a; (i = anchors.indexOf(anchor, i)) >= 0; ++i)
+            if (equalAt(d + i - a, needle))
+                return i - a;
+        return -1;
+    }
     const QChar first = fold(needle[0]);
     // The first unit is compared against both of its ASCII cases directly: the scan for it is
     // where almost all the time goes.
     const bool ascii = first.unicode() < 0x80;
     const QChar upper = ascii && first >= u'a' && first <= u'z' ? QChar(char16_t(first.unicode() - 32)) : first;
-    const QChar *d = text.data();
     for (qsizetype i = from; i + n <= to; ++i) {
         const QChar c = d[i];
         if (ascii ? (c != first && c != upper) : fold(c) != first)
             continue;
-        qsizetype k = 1;
-        while (k < n && equal(text[i + k], needle[k]))
-            ++k;
-        if (k == n)
+        if (equalAt(d + i, needle))
             return i;
     }
     return -1;
@@ -70,7 +111,16 @@ QStringList splitCrLf(const QString &text)
         return lines;
     qsizetype start = 0;
     for (;;) {
-        const qsizetype p = text.indexOf(kCrLf, start);
+        // A lone LF stays inside its line: look for each LF (a fast single-unit search) and take
+        // it only after a CR.
+        qsizetype p = start;
+        while ((p = text.indexOf(u'\n', p)) >= 0) {
+            if (p > start && text[p - 1] == u'\r') {
+                --p;
+                break;
+            }
+            ++p;
+        }
         if (p < 0) {
             lines.append(text.mid(start));
             break;
@@ -100,8 +150,24 @@ void WorkBuffer::setText(const QString &text)
     m_linesValid = false;
 }
 
+bool WorkBuffer::onlyCrLfBreaks(QStringView text)
+{
+    // Two single-unit searches (fast, vectorised) that stop once per line.
+    for (qsizetype p = 0; (p = text.indexOf(u'\r', p)) >= 0; ++p)
+        if (p + 1 >= text.size() || text[p + 1] != u'\n')
+            return false;
+    for (qsizetype p = 0; (p = text.indexOf(u'\n', p)) >= 0; ++p)
+        if (p == 0 || text[p - 1] != u'\r')
+            return false;
+    return true;
+}
+
 void WorkBuffer::loadPlainText(const QString &text)
 {
+    if (onlyCrLfBreaks(text)) {
+        setText(text); // already as a plain-text editor would hold it: shared, not copied
+        return;
+    }
     QString out;
     out.reserve(text.size() + text.size() / 32 + 2);
     const qsizetype n = text.size();
@@ -184,10 +250,13 @@ bool WorkBuffer::lineContains(int index, const QString &s) const
 
 void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
 {
-    const QString &t = text();
-    pos = qBound<qsizetype>(0, pos, t.size());
-    length = qBound<qsizetype>(0, length, t.size() - pos);
-    setText(t.left(pos) + s + t.mid(pos + length));
+    text();
+    pos = qBound<qsizetype>(0, pos, m_text.size());
+    length = qBound<qsizetype>(0, length, m_text.size() - pos);
+    m_text.replace(pos, length, s); // in place: the rest of a large text is moved, not copied twice
+    if (!m_text.isEmpty() && !m_text.endsWith(kCrLf))
+        m_text += kCrLf;
+    m_linesValid = false;
 }
 
 void WorkBuffer::insertLine(int index, const QString &s)

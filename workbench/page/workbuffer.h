@@ -42,6 +42,8 @@ public:
     // Loads a page as a plain-text editor would: CR LF, a lone CR and a lone LF all end a line.
     void loadPlainText(const QString &text);
     const QString &text() const;
+    // True when every CR in text is followed by an LF and every LF follows a CR.
+    static bool onlyCrLfBreaks(QStringView text);
     qsizetype length() const { return text().size(); }
 
     int lineCount() const { return int(lines().size()); }

@@ -2,6 +2,7 @@
 #include "help.h"
 #include "messages.h"
 #include "printing.h"
+#include "textedit.h"
 #include "widgets.h"
 #include "guarded.h"
 
@@ -157,7 +158,7 @@ void ReportWindow::SetText(const QString &text)
     m_hasLines = !text.isEmpty();
 }
 
-QString ReportWindow::Text() const { return m_edit->toPlainText(); }
+QString ReportWindow::Text() const { return exactText(m_edit, u"\n"); }
 
 QStringList ReportWindow::Lines() const
 {
@@ -192,11 +193,11 @@ void ReportWindow::hideEvent(QHideEvent *event)
 
 void ReportWindow::Print() { printPlainText(Text(), m_look.jobTitle); }
 void ReportWindow::PrinterSetup() { printerSetup(); }
-void ReportWindow::CopySelection() { m_edit->copy(); }
+void ReportWindow::CopySelection() { copyExactSelection(m_edit); }
 void ReportWindow::CopyAll()
 {
     m_edit->selectAll();
-    m_edit->copy();
+    copyExactSelection(m_edit);
 }
 void ReportWindow::ExitWindow() { close(); }
 void ReportWindow::HelpCommand() { applicationHelp(m_look.helpContext); }

@@ -3,6 +3,7 @@
 #include "help.h"
 #include "messages.h"
 #include "paths.h"
+#include "textedit.h"
 #include "textlines.h"
 #include "widgets.h"
 
@@ -130,7 +131,7 @@ void Tsubhist::SpeedButton1Click()
 void Tsubhist::SpeedButton2Click()
 {
     Memo12->selectAll();
-    Memo12->copy();
+    copyExactSelection(Memo12);
 }
 
 void Tsubhist::SpeedButton37Click() { close(); }
