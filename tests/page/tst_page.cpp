@@ -172,6 +172,30 @@ void TestPage::workBufferOperations()
     QCOMPARE(b.lines(), (QStringList{"", "</HEAD>", "a", "b"}));
     b.loadPlainText(QStringLiteral("a\nb\rc\r\nd"));
     QCOMPARE(b.lines(), (QStringList{"a", "b", "c", "d"}));
+
+    // The line look-ups give the same answers whether the buffer holds its text or its lines,
+    // and the case-blind search agrees with a plain one on folded text.
+    QRandomGenerator rng(4711);
+    const QStringList bits{"<HEAD>", "<head>", "</Head>", "\r\n", "\r", "\n", "", "x", " ", "<", "/", "\u00c9", "\u00e9"};
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        for (int i = int(rng.bounded(12)); i > 0; --i)
+            text += bits[rng.bounded(int(bits.size()))];
+        WorkBuffer asText, asLines;
+        asText.setText(text);
+        asLines.setText(text);
+        asLines.setLines(asLines.lines());
+        for (const QString &s : bits) {
+            QCOMPARE(asText.lineIndex(s), asLines.lineIndex(s));
+            QCOMPARE(asText.find(s), s.isEmpty() ? 0 : asText.text().toCaseFolded().indexOf(s.toCaseFolded()));
+        }
+        for (int i = -1; i <= asLines.lineCount(); ++i) {
+            QCOMPARE(asText.line(i), asLines.line(i));
+            QCOMPARE(asText.lineContains(i, QStringLiteral("<head>")), asLines.lineContains(i, QStringLiteral("<head>")));
+            if (i >= 0)
+                QCOMPARE(asText.lineStart(i), asLines.lineStart(i));
+        }
+    }
 }
 
 void TestPage::normalisation_data()

@@ -35,22 +35,23 @@ private:
 };
 } // namespace
 
+// Each pass below looks for its character with the single-unit search (vectorised), and copies
+// the runs between the places found in one piece: the cost per character is a fraction of a
+// comparison, and the work per place found is a few comparisons.
+
 QString dropBlanksBefore(const QString &text, QChar c)
 {
     const qsizetype n = text.size();
     Shrinking out(n);
-    for (qsizetype i = 0; i < n;) {
-        if (!isBlank(text[i])) {
-            out.add(text[i++]);
-            continue;
-        }
-        qsizetype j = i;
-        while (j < n && isBlank(text[j]))
-            ++j;
-        if (j == n || text[j] != c)
-            out.add(QStringView(text).sliced(i, j - i));
-        i = j;
+    qsizetype run = 0; // start of the text not yet copied
+    for (qsizetype p = 0; (p = findUnit(text, c, p)) >= 0; ++p) {
+        qsizetype b = p;
+        while (b > run && isBlank(text[b - 1]))
+            --b;
+        out.add(QStringView(text).sliced(run, b - run));
+        run = p;
     }
+    out.add(QStringView(text).sliced(run));
     return out.take();
 }
 
@@ -58,45 +59,65 @@ QString dropBlanksAfter(const QString &text, QChar c)
 {
     const qsizetype n = text.size();
     Shrinking out(n);
-    for (qsizetype i = 0; i < n;) {
-        const QChar ch = text[i++];
-        out.add(ch);
-        if (ch == c)
-            while (i < n && isBlank(text[i]))
-                ++i;
+    qsizetype run = 0;
+    for (qsizetype p = 0; (p = findUnit(text, c, p)) >= 0;) {
+        out.add(QStringView(text).sliced(run, p + 1 - run));
+        ++p;
+        while (p < n && isBlank(text[p]))
+            ++p;
+        run = p;
     }
+    out.add(QStringView(text).sliced(run));
     return out.take();
 }
 
 QString shrinkBlanksAfter(const QString &text, const QString &tag)
 {
     const qsizetype n = text.size(), t = tag.size();
+    if (t == 0)
+        return text;
     Shrinking out(n);
-    for (qsizetype i = 0; i < n;) {
+    qsizetype run = 0;
+    // The tag's first unit is "<": caseless, so the single-unit search finds every candidate.
+    Q_ASSERT(tag[0] == u'<');
+    for (qsizetype i = run; (i = findUnit(text, tag[0], i)) >= 0;) {
         if (i + t < n && isBlank(text[i + t]) && nocase::equal(QStringView(text).sliced(i, t), tag)) {
-            out.add(QStringView(text).sliced(i, t + 1));
+            out.add(QStringView(text).sliced(run, i + t + 1 - run));
             i += t + 1;
             while (i < n && isBlank(text[i]))
                 ++i;
+            run = i;
             continue;
         }
-        out.add(text[i++]);
+        ++i;
     }
+    out.add(QStringView(text).sliced(run));
     return out.take();
+}
+
+// Puts CR LF between every ">" and a "<" that directly follows it.
+QString breakBetweenTags(const QString &text)
+{
+    QString out;
+    qsizetype run = 0;
+    for (qsizetype p = 0; (p = findUnit(text, u'>', p)) >= 0; ++p) {
+        if (p + 1 >= text.size() || text[p + 1] != u'<')
+            continue;
+        if (out.isEmpty())
+            out.reserve(text.size() + text.size() / 16);
+        out.append(QStringView(text).sliced(run, p + 1 - run));
+        out += kCrLf;
+        run = p + 1;
+    }
+    if (run == 0)
+        return text;
+    out.append(QStringView(text).sliced(run));
+    return out;
 }
 
 HeadFormatter::HeadFormatter(WorkBuffer &buffer, QString pageUrl, PageHost &host)
     : m_buffer(buffer), m_url(std::move(pageUrl)), m_host(host)
 {
-}
-
-qsizetype HeadFormatter::lineStart(int index) const
-{
-    qsizetype pos = 0;
-    const QStringList &lines = m_buffer.lines();
-    for (int i = 0; i < index && i < lines.size(); ++i)
-        pos += lines[i].size() + 2;
-    return pos;
 }
 
 void HeadFormatter::extractHeadSection()
@@ -208,7 +229,7 @@ void HeadFormatter::SetUpHeadBlock(qsizetype &HeadStart, qsizetype &HeadEnd)
         }
         HeadStart = p + 8;
     } else {
-        HeadStart = lineStart(headLine) + 6;
+        HeadStart = m_buffer.lineStart(headLine) + 6;
     }
 
     // 3. Closing tag.
@@ -312,7 +333,7 @@ void HeadFormatter::joinAndSplit()
     joined = shrinkBlanksAfter(joined, QStringLiteral("<META"));
     joined = shrinkBlanksAfter(joined, QStringLiteral("<LINK"));
     m_host.letMessagesThrough();
-    joined.replace(QStringLiteral("><"), QStringLiteral(">\r\n<"));
+    joined = breakBetweenTags(joined);
 
     m_host.setStatus(2, QStringLiteral("Completing <Head> section formatting"));
     m_host.letMessagesThrough();
@@ -325,6 +346,8 @@ void HeadFormatter::PositionTitleLine()
     const int end = m_buffer.lineIndex(kHeadEnd);
     for (int i = target; i < end; ++i) {
         if (m_buffer.lineContains(i, QStringLiteral("<Title>"))) {
+            if (i == target)
+                return; // already in its place
             QStringList lines = m_buffer.lines();
             lines.move(i, target);
             m_buffer.setLines(std::move(lines));

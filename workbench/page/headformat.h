@@ -32,7 +32,6 @@ public:
 
 private:
     void joinAndSplit();
-    qsizetype lineStart(int index) const;
 
     WorkBuffer &m_buffer;
     QString m_url;
@@ -43,5 +42,7 @@ private:
 QString dropBlanksBefore(const QString &text, QChar c);
 // Removes every blank directly after the character c.
 QString dropBlanksAfter(const QString &text, QChar c);
-// Shrinks a run of blanks directly after tag (letters without regard to case) to one blank.
+// Puts CR LF between every ">" and a "<" that directly follows it.
+QString breakBetweenTags(const QString &text);
+// Shrinks a run of blanks directly after tag (a "<" and letters, without regard to case) to one blank.
 QString shrinkBlanksAfter(const QString &text, const QString &tag);

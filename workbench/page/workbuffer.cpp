@@ -69,7 +69,7 @@ qsizetype indexOf(QStringView text, QStringView needle, qsizetype from, qsizetyp
         // Only places where the anchor stands can start a match.
         const QStringView anchors = text.first(to - n + a + 1);
         const QChar anchor = needle[a];
-        for (qsizetype i = from + a; (i = anchors.indexOf(anchor, i)) >= 0; ++i)
+        for (qsizetype i = from + a; (i = findUnit(anchors, anchor, i)) >= 0; ++i)
             if (equalAt(d + i - a, needle))
                 return i - a;
         return -1;
@@ -103,32 +103,37 @@ QString trimmed(QStringView text)
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Splits at CR LF only; one CR LF at the end ends the last line rather than starting another.
-QStringList splitCrLf(const QString &text)
+// Position of the first CR LF at or after from, or -1. A lone LF stays inside its line: look for
+// each LF (a fast single-unit search) and take it only after a CR.
+qsizetype nextCrLf(QStringView text, qsizetype from)
+{
+    for (qsizetype p = from; (p = findUnit(text, u'\n', p)) >= 0; ++p)
+        if (p > from && text[p - 1] == u'\r')
+            return p - 1;
+    return -1;
+}
+
+// Splits at CR LF only. With endEndsLine, one CR LF at the end ends the last line rather than
+// starting another (the buffer's text); without it, it is split like QString::split.
+QStringList splitCrLf(const QString &text, bool endEndsLine = true)
 {
     QStringList lines;
     if (text.isEmpty())
-        return lines;
+        return endEndsLine ? lines : QStringList{QString()};
     qsizetype start = 0;
     for (;;) {
-        // A lone LF stays inside its line: look for each LF (a fast single-unit search) and take
-        // it only after a CR.
-        qsizetype p = start;
-        while ((p = text.indexOf(u'\n', p)) >= 0) {
-            if (p > start && text[p - 1] == u'\r') {
-                --p;
-                break;
-            }
-            ++p;
-        }
+        const qsizetype p = nextCrLf(text, start);
         if (p < 0) {
             lines.append(text.mid(start));
             break;
         }
         lines.append(text.mid(start, p - start));
         start = p + 2;
-        if (start == text.size())
+        if (start == text.size()) {
+            if (!endEndsLine)
+                lines.append(QString());
             break;
+        }
     }
     return lines;
 }
@@ -153,10 +158,10 @@ void WorkBuffer::setText(const QString &text)
 bool WorkBuffer::onlyCrLfBreaks(QStringView text)
 {
     // Two single-unit searches (fast, vectorised) that stop once per line.
-    for (qsizetype p = 0; (p = text.indexOf(u'\r', p)) >= 0; ++p)
+    for (qsizetype p = 0; (p = findUnit(text, u'\r', p)) >= 0; ++p)
         if (p + 1 >= text.size() || text[p + 1] != u'\n')
             return false;
-    for (qsizetype p = 0; (p = text.indexOf(u'\n', p)) >= 0; ++p)
+    for (qsizetype p = 0; (p = findUnit(text, u'\n', p)) >= 0; ++p)
         if (p == 0 || text[p - 1] != u'\r')
             return false;
     return true;
@@ -233,19 +238,90 @@ qsizetype WorkBuffer::find(const QString &s, qsizetype from, qsizetype to) const
     return nocase::indexOf(text(), s, from, to);
 }
 
+// While only the text is at hand (after an edit of the text), the line operations work on it
+// directly rather than split a large text into lines for one look-up.
+
 int WorkBuffer::lineIndex(const QString &s) const
 {
-    const QStringList &all = lines();
-    for (int i = 0; i < all.size(); ++i)
-        if (nocase::equal(all[i], s))
-            return i;
-    return -1;
+    if (m_linesValid) {
+        const QStringList &all = m_lines;
+        for (int i = 0; i < all.size(); ++i)
+            if (nocase::equal(all[i], s))
+                return i;
+        return -1;
+    }
+    // A line equal to s is an occurrence of s that starts the text or follows a CR LF, and is
+    // followed by a CR LF (the text ends with one). s itself holds no CR LF.
+    const QString &t = m_text;
+    if (s.contains(kCrLf))
+        return lines().indexOf(s); // not reached by the steps; kept exact all the same
+    const qsizetype n = s.size();
+    qsizetype found = -1;
+    if (n == 0) {
+        for (qsizetype p = 0; p < t.size();) {
+            const qsizetype e = nextCrLf(t, p);
+            if (e == p) {
+                found = p;
+                break;
+            }
+            if (e < 0)
+                break;
+            p = e + 2;
+        }
+    } else {
+        for (qsizetype p = 0; (p = nocase::indexOf(t, s, p)) >= 0; ++p) {
+            const bool starts = p == 0 || (p >= 2 && t[p - 2] == u'\r' && t[p - 1] == u'\n');
+            const bool ends = p + n == t.size() || (p + n + 1 < t.size() && t[p + n] == u'\r' && t[p + n + 1] == u'\n');
+            if (starts && ends) {
+                found = p;
+                break;
+            }
+        }
+    }
+    if (found < 0)
+        return -1;
+    int index = 0;
+    for (qsizetype p = 0; (p = nextCrLf(QStringView(t).first(found), p)) >= 0; p += 2)
+        ++index;
+    return index;
+}
+
+qsizetype WorkBuffer::lineStart(int index) const
+{
+    if (m_linesValid) {
+        qsizetype pos = 0;
+        for (int i = 0; i < index && i < m_lines.size(); ++i)
+            pos += m_lines[i].size() + 2;
+        return pos;
+    }
+    qsizetype pos = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype p = nextCrLf(m_text, pos);
+        if (p < 0)
+            return m_text.size();
+        pos = p + 2;
+    }
+    return pos;
+}
+
+QString WorkBuffer::line(int index) const
+{
+    if (m_linesValid)
+        return m_lines.value(index);
+    if (index < 0)
+        return QString();
+    const qsizetype start = lineStart(index);
+    if (start >= m_text.size())
+        return QString();
+    const qsizetype end = nextCrLf(m_text, start);
+    return m_text.mid(start, (end < 0 ? m_text.size() : end) - start);
 }
 
 bool WorkBuffer::lineContains(int index, const QString &s) const
 {
-    const QStringList &all = lines();
-    return index >= 0 && index < all.size() && nocase::contains(all[index], s);
+    if (index < 0 || (m_linesValid ? index >= m_lines.size() : lineStart(index) >= m_text.size()))
+        return false;
+    return nocase::contains(line(index), s);
 }
 
 void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
@@ -263,7 +339,7 @@ void WorkBuffer::insertLine(int index, const QString &s)
 {
     QStringList &all = editLines();
     index = qBound(0, index, int(all.size()));
-    const QStringList parts = s.split(kCrLf);
+    const QStringList parts = splitCrLf(s, false);
     QStringList out;
     out.reserve(all.size() + parts.size());
     out.append(all.mid(0, index));

@@ -2,7 +2,34 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QtAlgorithms>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Position of the first unit c at or after from, or -1: the scan that every search of the work
+// buffer rests on. Eight units are compared at a time, inline, so a search that stops often
+// (once per line or per tag) pays nothing for a call into the library at each stop.
+inline qsizetype findUnit(QStringView text, QChar c, qsizetype from = 0)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    const char16_t u = c.unicode();
+    qsizetype i = from < 0 ? 0 : from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(u));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        if (const uint mask = uint(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted))))
+            return i + (qCountTrailingZeroBits(mask) >> 1);
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == u)
+            return i;
+    return -1;
+}
 
 // Letters compared without regard to case, one UTF-16 unit at a time, so that a position in a
 // folded text is the same position in the text itself.
@@ -47,7 +74,9 @@ public:
     qsizetype length() const { return text().size(); }
 
     int lineCount() const { return int(lines().size()); }
-    QString line(int index) const { return lines().value(index); }
+    QString line(int index) const;
+    // Position in the text where the line index begins (the text's length past the last line).
+    qsizetype lineStart(int index) const;
     const QStringList &lines() const;
     void setLines(QStringList lines);
 
