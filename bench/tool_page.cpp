@@ -30,6 +30,16 @@ public:
     QStringList shown;
 };
 
+PrintedMessages g_printed;
+} // namespace
+
+// A command-line tool shows no boxes: it prints them. Its own service is linked in place of the
+// window one, so the tool loads Qt Core only and starts as fast as any command-line program
+// (the widget libraries alone take longer to load than a 1 MB head takes to read).
+Messages &messages() { return g_printed; }
+void setMessages(Messages *) {}
+
+namespace {
 class Boxes : public PageHost
 {
 public:
@@ -74,8 +84,7 @@ int main(int argc, char *argv[])
     }
     const QString path = args[1];
     const QString url = args.value(2, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString());
-    PrintedMessages boxes;
-    setMessages(&boxes);
+    PrintedMessages &boxes = g_printed;
 
     QElapsedTimer timer;
     timer.start();

@@ -25,8 +25,8 @@ namespace {
 // letter (no other character folds to one of these).
 bool caseless(QChar c) { return c.unicode() < 0x80 && !((c.unicode() | 0x20) >= 'a' && (c.unicode() | 0x20) <= 'z'); }
 
-// The unit of the needle to look for first. Qt finds a single unit with vector instructions, so
-// the scan costs little per character; among the caseless units, one that is rare in markup
+// The unit of the needle to look for first. findUnit scans for a single unit eight at a time,
+// so the scan costs little per character; among the caseless units, one that is rare in markup
 // ("/" in a closing tag) leaves fewer places to compare than "<", ">", "=", quotes or blanks.
 qsizetype anchorOf(QStringView needle)
 {
