@@ -2,6 +2,7 @@
 #include "pageerrors.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -10,27 +11,29 @@ const QString kHeadEnd = QStringLiteral("</HEAD>");
 
 bool isBlank(QChar c) { return c == u' '; }
 
-// These passes only ever shorten the text: writing into one buffer of the input's size and
-// cutting it at the end avoids a growth check per character.
-class Shrinking
+// These passes only ever shorten the text, so each one writes its result over its input: what
+// it writes never reaches past what it has read. No second buffer, no growth check.
+class InPlace
 {
 public:
-    explicit Shrinking(qsizetype size) : m_out(size, Qt::Uninitialized), m_d(m_out.data()) {}
-    void add(QChar c) { m_d[m_n++] = c; }
+    explicit InPlace(QString &text) : m_text(text), m_d(text.data()), m_in(m_d, text.size()) {}
+    QStringView input() const { return m_in; }
     void add(QStringView v)
     {
-        std::copy(v.begin(), v.end(), m_d + m_n);
+        if (v.data() != m_d + m_n)
+            std::memmove(m_d + m_n, v.data(), size_t(v.size()) * sizeof(QChar));
         m_n += v.size();
     }
     QString take()
     {
-        m_out.truncate(m_n);
-        return std::move(m_out);
+        m_text.truncate(m_n);
+        return std::move(m_text);
     }
 
 private:
-    QString m_out;
+    QString &m_text;
     QChar *m_d;
+    QStringView m_in;
     qsizetype m_n = 0;
 };
 } // namespace
@@ -39,50 +42,53 @@ private:
 // the runs between the places found in one piece: the cost per character is a fraction of a
 // comparison, and the work per place found is a few comparisons.
 
-QString dropBlanksBefore(const QString &text, QChar c)
+QString dropBlanksBefore(QString buffer, QChar c)
 {
-    const qsizetype n = text.size();
-    Shrinking out(n);
+    InPlace out(buffer);
+    const QStringView text = out.input();
     qsizetype run = 0; // start of the text not yet copied
     for (qsizetype p = 0; (p = findUnit(text, c, p)) >= 0; ++p) {
         qsizetype b = p;
         while (b > run && isBlank(text[b - 1]))
             --b;
-        out.add(QStringView(text).sliced(run, b - run));
+        out.add(text.sliced(run, b - run));
         run = p;
     }
-    out.add(QStringView(text).sliced(run));
+    out.add(text.sliced(run));
     return out.take();
 }
 
-QString dropBlanksAfter(const QString &text, QChar c)
+QString dropBlanksAfter(QString buffer, QChar c)
 {
+    InPlace out(buffer);
+    const QStringView text = out.input();
     const qsizetype n = text.size();
-    Shrinking out(n);
     qsizetype run = 0;
     for (qsizetype p = 0; (p = findUnit(text, c, p)) >= 0;) {
-        out.add(QStringView(text).sliced(run, p + 1 - run));
+        out.add(text.sliced(run, p + 1 - run));
         ++p;
         while (p < n && isBlank(text[p]))
             ++p;
         run = p;
     }
-    out.add(QStringView(text).sliced(run));
+    out.add(text.sliced(run));
     return out.take();
 }
 
-QString shrinkBlanksAfter(const QString &text, const QString &tag)
+QString shrinkBlanksAfter(QString buffer, const QString &tag)
 {
-    const qsizetype n = text.size(), t = tag.size();
+    const qsizetype t = tag.size();
     if (t == 0)
-        return text;
-    Shrinking out(n);
+        return buffer;
+    InPlace out(buffer);
+    const QStringView text = out.input();
+    const qsizetype n = text.size();
     qsizetype run = 0;
     // The tag's first unit is "<": caseless, so the single-unit search finds every candidate.
     Q_ASSERT(tag[0] == u'<');
     for (qsizetype i = run; (i = findUnit(text, tag[0], i)) >= 0;) {
-        if (i + t < n && isBlank(text[i + t]) && nocase::equal(QStringView(text).sliced(i, t), tag)) {
-            out.add(QStringView(text).sliced(run, i + t + 1 - run));
+        if (i + t < n && isBlank(text[i + t]) && nocase::equal(text.sliced(i, t), tag)) {
+            out.add(text.sliced(run, i + t + 1 - run));
             i += t + 1;
             while (i < n && isBlank(text[i]))
                 ++i;
@@ -91,7 +97,7 @@ QString shrinkBlanksAfter(const QString &text, const QString &tag)
         }
         ++i;
     }
-    out.add(QStringView(text).sliced(run));
+    out.add(text.sliced(run));
     return out.take();
 }
 
@@ -130,7 +136,7 @@ void HeadFormatter::extractHeadSection()
     const qsizetype end = m_buffer.find(kHeadEnd, 0, body);
     if (end == -1)
         throw EInvalidHTMLFile(m_url, EInvalidHTMLFile::missingHeadEnd());
-    m_buffer.setText(m_buffer.text().left(end + 7));
+    m_buffer.truncate(end + 7);
 }
 
 void HeadFormatter::SetCRLFLineBreaks()
@@ -324,14 +330,14 @@ void HeadFormatter::joinAndSplit()
     }
     m_buffer.setLines(std::move(lines));
 
-    joined = dropBlanksBefore(joined, u'<');
+    joined = dropBlanksBefore(std::move(joined), u'<');
     m_host.letMessagesThrough();
-    joined = dropBlanksBefore(joined, u'=');
+    joined = dropBlanksBefore(std::move(joined), u'=');
     m_host.letMessagesThrough();
-    joined = dropBlanksAfter(joined, u'=');
+    joined = dropBlanksAfter(std::move(joined), u'=');
     m_host.letMessagesThrough();
-    joined = shrinkBlanksAfter(joined, QStringLiteral("<META"));
-    joined = shrinkBlanksAfter(joined, QStringLiteral("<LINK"));
+    joined = shrinkBlanksAfter(std::move(joined), QStringLiteral("<META"));
+    joined = shrinkBlanksAfter(std::move(joined), QStringLiteral("<LINK"));
     m_host.letMessagesThrough();
     joined = breakBetweenTags(joined);
 

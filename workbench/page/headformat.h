@@ -39,10 +39,10 @@ private:
 };
 
 // Removes every blank (U+0020) directly before the character c: runs of blanks go entirely.
-QString dropBlanksBefore(const QString &text, QChar c);
+QString dropBlanksBefore(QString text, QChar c);
 // Removes every blank directly after the character c.
-QString dropBlanksAfter(const QString &text, QChar c);
+QString dropBlanksAfter(QString text, QChar c);
 // Puts CR LF between every ">" and a "<" that directly follows it.
 QString breakBetweenTags(const QString &text);
 // Shrinks a run of blanks directly after tag (a "<" and letters, without regard to case) to one blank.
-QString shrinkBlanksAfter(const QString &text, const QString &tag);
+QString shrinkBlanksAfter(QString text, const QString &tag);

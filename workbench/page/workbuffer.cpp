@@ -324,6 +324,15 @@ bool WorkBuffer::lineContains(int index, const QString &s) const
     return nocase::contains(line(index), s);
 }
 
+void WorkBuffer::truncate(qsizetype length)
+{
+    text();
+    m_text.truncate(std::max<qsizetype>(length, 0)); // a text held by nobody else is cut where it is
+    if (!m_text.isEmpty() && !m_text.endsWith(kCrLf))
+        m_text += kCrLf;
+    m_linesValid = false;
+}
+
 void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
 {
     text();

@@ -89,6 +89,8 @@ public:
     int lineIndex(const QString &s) const;
     bool lineContains(int index, const QString &s) const;
 
+    // Keeps the first length characters of the text (and a CR LF after them); in place.
+    void truncate(qsizetype length);
     // Puts s in place of length characters at pos; a CR LF in s starts a new line.
     void replace(qsizetype pos, qsizetype length, const QString &s);
     // Inserts s as new lines before the line index (at the end when index equals the count).
