@@ -306,28 +306,37 @@ void HeadFormatter::joinAndSplit()
     const int last = m_buffer.lineIndex(QStringLiteral("</head>"));
     m_host.setStatus(2, QStringLiteral("Looking for HTML 4.0 (Possible Values) ..."));
 
-    QStringList lines = m_buffer.lines();
+    // The lines are read as views of the buffer: a line that is joined becomes an empty line and
+    // is never copied on its own, so a large head is not taken apart into a string per line.
+    QStringList lines;
     QString joined;
     bool copy = true;
     bool anyJoined = false;
-    for (int i = std::max(first, 0); i < last; ++i) {
-        const QString &line = lines[i];
+    int i = -1;
+    m_buffer.forEachLine([&](QStringView line) {
+        ++i;
+        if (i < std::max(first, 0) || i >= last) {
+            lines.append(line.toString());
+            return;
+        }
         if (nocase::contains(line, u"<SCRIPT") || nocase::contains(line, u"<STYLE"))
             copy = false;
         if (nocase::equal(line, u"</SCRIPT>") || nocase::equal(line, u"</STYLE>")) {
             copy = true;
         } else if (copy) {
-            joined += nocase::trimmed(line);
+            joined += nocase::trimmedView(line);
             if (joined.endsWith(u'"'))
                 joined += u' ';
-            lines[i].clear();
+            lines.append(QString());
             if (!anyJoined) {
                 m_host.setStatus(2, QStringLiteral("Completing "));
                 anyJoined = true;
             }
             m_host.letMessagesThrough();
+            return;
         }
-    }
+        lines.append(line.toString());
+    });
     m_buffer.setLines(std::move(lines));
 
     joined = dropBlanksBefore(std::move(joined), u'<');

@@ -89,15 +89,17 @@ qsizetype indexOf(QStringView text, QStringView needle, qsizetype from, qsizetyp
     return -1;
 }
 
-QString trimmed(QStringView text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype b = 0, e = text.size();
     while (b < e && text[b].unicode() <= 32)
         ++b;
     while (e > b && text[e - 1].unicode() <= 32)
         --e;
-    return text.sliced(b, e - b).toString();
+    return text.sliced(b, e - b);
 }
+
+QString trimmed(QStringView text) { return trimmedView(text).toString(); }
 } // namespace nocase
 
 namespace {
@@ -315,6 +317,25 @@ QString WorkBuffer::line(int index) const
         return QString();
     const qsizetype end = nextCrLf(m_text, start);
     return m_text.mid(start, (end < 0 ? m_text.size() : end) - start);
+}
+
+void WorkBuffer::forEachLine(const std::function<void(QStringView)> &visit) const
+{
+    if (m_linesValid) {
+        for (const QString &line : m_lines)
+            visit(line);
+        return;
+    }
+    const QStringView t(m_text);
+    for (qsizetype pos = 0; pos < t.size();) {
+        const qsizetype end = nextCrLf(t, pos);
+        if (end < 0) {
+            visit(t.sliced(pos));
+            break;
+        }
+        visit(t.sliced(pos, end - pos));
+        pos = end + 2;
+    }
 }
 
 bool WorkBuffer::lineContains(int index, const QString &s) const

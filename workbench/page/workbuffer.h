@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QtAlgorithms>
+#include <functional>
 #include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,6 +54,7 @@ qsizetype indexOf(QStringView text, QStringView needle, qsizetype from = 0,
 inline bool contains(QStringView text, QStringView needle) { return indexOf(text, needle) >= 0; }
 // Delphi's Trim: characters with codes up to 32 go at both ends.
 QString trimmed(QStringView text);
+QStringView trimmedView(QStringView text);
 } // namespace nocase
 
 // The work buffer of the head reader and the meta tag analysis: plain text kept as lines. Its
@@ -78,6 +80,9 @@ public:
     // Position in the text where the line index begins (the text's length past the last line).
     qsizetype lineStart(int index) const;
     const QStringList &lines() const;
+    // Hands every line in turn to visit, as a view of the buffer (valid during the call): no
+    // line is copied, and no list of them is made.
+    void forEachLine(const std::function<void(QStringView)> &visit) const;
     void setLines(QStringList lines);
 
     static constexpr qsizetype End = std::numeric_limits<qsizetype>::max();
