@@ -101,24 +101,28 @@ QString shrinkBlanksAfter(QString buffer, const QString &tag)
     return out.take();
 }
 
-// Puts CR LF between every ">" and a "<" that directly follows it.
-QString breakBetweenTags(const QString &text)
+QStringList splitBetweenTags(const QString &text)
 {
-    QString out;
+    // The lines that "><" replaced by ">" CR LF "<" would give when split at every CR LF, made
+    // without writing the broken text first.
+    QStringList parts;
+    const QStringView t(text);
     qsizetype run = 0;
-    for (qsizetype p = 0; (p = findUnit(text, u'>', p)) >= 0; ++p) {
-        if (p + 1 >= text.size() || text[p + 1] != u'<')
-            continue;
-        if (out.isEmpty())
-            out.reserve(text.size() + text.size() / 16);
-        out.append(QStringView(text).sliced(run, p + 1 - run));
-        out += kCrLf;
-        run = p + 1;
-    }
-    if (run == 0)
-        return text;
-    out.append(QStringView(text).sliced(run));
-    return out;
+    auto cut = [&](qsizetype end) {
+        // A CR LF already in the text also ends a line.
+        for (qsizetype p = run; (p = findUnit(t.first(end), u'\n', p)) >= 0; ++p)
+            if (p > run && t[p - 1] == u'\r') {
+                parts.append(t.sliced(run, p - 1 - run).toString());
+                run = p + 1;
+            }
+        parts.append(t.sliced(run, end - run).toString());
+        run = end;
+    };
+    for (qsizetype p = 0; (p = findUnit(t, u'>', p)) >= 0; ++p)
+        if (p + 1 < t.size() && t[p + 1] == u'<')
+            cut(p + 1);
+    cut(t.size());
+    return parts;
 }
 
 HeadFormatter::HeadFormatter(WorkBuffer &buffer, QString pageUrl, PageHost &host)
@@ -348,11 +352,10 @@ void HeadFormatter::joinAndSplit()
     joined = shrinkBlanksAfter(std::move(joined), QStringLiteral("<META"));
     joined = shrinkBlanksAfter(std::move(joined), QStringLiteral("<LINK"));
     m_host.letMessagesThrough();
-    joined = breakBetweenTags(joined);
 
     m_host.setStatus(2, QStringLiteral("Completing <Head> section formatting"));
     m_host.letMessagesThrough();
-    m_buffer.insertLine(first, joined);
+    m_buffer.insertLines(first, splitBetweenTags(joined));
 }
 
 void HeadFormatter::PositionTitleLine()

@@ -42,7 +42,8 @@ private:
 QString dropBlanksBefore(QString text, QChar c);
 // Removes every blank directly after the character c.
 QString dropBlanksAfter(QString text, QChar c);
-// Puts CR LF between every ">" and a "<" that directly follows it.
-QString breakBetweenTags(const QString &text);
+// The text split into lines at every ">" directly followed by "<" (the ">" ends a line, the "<"
+// begins the next) and at every CR LF.
+QStringList splitBetweenTags(const QString &text);
 // Shrinks a run of blanks directly after tag (a "<" and letters, without regard to case) to one blank.
 QString shrinkBlanksAfter(QString text, const QString &tag);

@@ -367,9 +367,13 @@ void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
 
 void WorkBuffer::insertLine(int index, const QString &s)
 {
+    insertLines(index, splitCrLf(s, false));
+}
+
+void WorkBuffer::insertLines(int index, const QStringList &parts)
+{
     QStringList &all = editLines();
     index = qBound(0, index, int(all.size()));
-    const QStringList parts = splitCrLf(s, false);
     QStringList out;
     out.reserve(all.size() + parts.size());
     out.append(all.mid(0, index));

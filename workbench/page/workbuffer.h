@@ -100,6 +100,8 @@ public:
     void replace(qsizetype pos, qsizetype length, const QString &s);
     // Inserts s as new lines before the line index (at the end when index equals the count).
     void insertLine(int index, const QString &s);
+    // Inserts the lines given before the line index.
+    void insertLines(int index, const QStringList &parts);
     void deleteLine(int index);
     void emptyLine(int index);
 
