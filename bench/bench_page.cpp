@@ -1,9 +1,12 @@
-// The head read and the meta tag analysis on a 10 MB page with a normal head, and on a page whose
-// head alone is 1 MB. Run by hand: build with -DSEMBRIT_BENCH=ON, then ./bench_page.
+// The head read and the meta tag analysis on a 10 MB page with a normal head, and on pages whose
+// head alone is 0.25, 1 and 4 MB. Run by hand: build with -DSEMBRIT_BENCH=ON, then ./bench_page.
 #include "headreader.h"
 #include "messages.h"
 #include "metaanalysis.h"
 #include "workbuffer.h"
+#include "pagegen.h"
+
+#include <QMap>
 
 #include <benchmark/benchmark.h>
 
@@ -22,43 +25,20 @@ public:
     QString description, keywords;
 };
 
-const QString kHead = QStringLiteral(
-    "<html>\r\n<head>\r\n<title>Example Woodworks - Hand-Made Furniture</title>\r\n"
-    "<meta name=\"description\" content=\"Hand-made oak and walnut furniture from a small family workshop.\">\r\n"
-    "<meta name=\"keywords\" content=\"oak, walnut, furniture, &quot;dining tables&quot;, chairs, cabinets\">\r\n"
-    "<link rel=\"stylesheet\" href=\"style.css\">\r\n<script>\r\nvar a = 1;\r\n</script>\r\n");
-
-QString bodyOf(qsizetype bytes)
-{
-    const QString para = QStringLiteral("<p>Our dining tables seat from four to twelve. Choose oak for a light, warm table "
-                                        "or walnut for a darker grain; <a href=\"prices.htm\">prices</a>.</p>\r\n");
-    QString body = QStringLiteral("</head>\r\n<body bgcolor=\"#FFFFF0\">\r\n");
-    body.reserve(bytes + para.size());
-    while (body.size() < bytes)
-        body += para;
-    return body + QStringLiteral("</body>\r\n</html>\r\n");
-}
-
 // 10 MB, with the head of an ordinary page.
 const QString &largePage()
 {
-    static const QString page = kHead + bodyOf(10 * 1024 * 1024);
+    static const QString page = pagegen::largeBodyPage(10 * 1024 * 1024);
     return page;
 }
 
-// A head of 1 MB: many META and LINK tags over several lines, blanks around "=", and long key words.
-const QString &largeHead()
+// Heads of 0.25 to 4 MB; the cost must grow in step with the size.
+const QString &largeHead(qsizetype kb)
 {
-    static const QString page = [] {
-        QString head = kHead;
-        for (int i = 0; head.size() < 1024 * 1024; ++i) {
-            head += QStringLiteral("<meta   name = \"m%1\"\r\n   content = \"value %1 with words\" >   <link  rel=\"x%1\">\r\n").arg(i);
-            if (i % 50 == 0)
-                head += QStringLiteral("<meta http-equiv=\"PICS-Label\" content=\"(pics %1)\">\r\n").arg(i);
-        }
-        return head + bodyOf(20000);
-    }();
-    return page;
+    static QMap<qsizetype, QString> pages;
+    if (!pages.contains(kb))
+        pages.insert(kb, pagegen::largeHeadPage(kb * 1024));
+    return *pages.find(kb);
 }
 
 void headRead(benchmark::State &state, const QString &page)
@@ -97,6 +77,8 @@ void analysis(benchmark::State &state, const QString &page)
 
 BENCHMARK_CAPTURE(headRead, page_10MB, largePage())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(analysis, page_10MB, largePage())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(headRead, head_1MB, largeHead())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(analysis, head_1MB, largeHead())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headRead, head_0_25MB, largeHead(256))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headRead, head_1MB, largeHead(1024))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headRead, head_4MB, largeHead(4096))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(analysis, head_1MB, largeHead(1024))->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,11 +1,15 @@
 // Runs the head read and the meta tag analysis on the page file given, as step 1 would:
 //   tool_page <page file> [page URL]
 // Prints the three boxes, every message the read raised, and the analysis report's lines.
+// Writes the pages of the benchmarks, to time the same files against other tools:
+//   tool_page --write-head <MB> <file>    a page whose head alone is that large (0.25, 1, 4 ...)
+//   tool_page --write-body <MB> <file>    a page of that size with an ordinary head
 #include "codec.h"
 #include "headreader.h"
 #include "messages.h"
 #include "metaanalysis.h"
 #include "workbuffer.h"
+#include "pagegen.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,6 +30,16 @@ public:
     QStringList shown;
 };
 
+PrintedMessages g_printed;
+} // namespace
+
+// A command-line tool shows no boxes: it prints them. Its own service is linked in place of the
+// window one, so the tool loads Qt Core only and starts as fast as any command-line program
+// (the widget libraries alone take longer to load than a 1 MB head takes to read).
+Messages &messages() { return g_printed; }
+void setMessages(Messages *) {}
+
+namespace {
 class Boxes : public PageHost
 {
 public:
@@ -52,10 +66,25 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "usage: tool_page <page file> [page URL]\n";
         return 2;
     }
+    if (args[1] == QLatin1String("--write-head") || args[1] == QLatin1String("--write-body")) {
+        bool ok = false;
+        const double mb = args.value(2).toDouble(&ok);
+        if (!ok || mb <= 0 || args.size() < 4) {
+            QTextStream(stderr) << "usage: tool_page --write-head|--write-body <MB> <file>\n";
+            return 2;
+        }
+        const qsizetype size = qsizetype(mb * 1024 * 1024);
+        const QString page = args[1] == QLatin1String("--write-head") ? pagegen::largeHeadPage(size) : pagegen::largeBodyPage(size);
+        QFile file(args[3]);
+        if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.flush()) {
+            QTextStream(stderr) << "cannot write " << args[3] << ": " << file.errorString() << "\n";
+            return 1;
+        }
+        return 0;
+    }
     const QString path = args[1];
     const QString url = args.value(2, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString());
-    PrintedMessages boxes;
-    setMessages(&boxes);
+    PrintedMessages &boxes = g_printed;
 
     QElapsedTimer timer;
     timer.start();

@@ -234,14 +234,19 @@ QStringList referenceBodyCheck(const QString &pageText, const QList<MetaTagAnaly
 {
     QString t = pageText;
     const qsizetype body = nocase::indexOf(t, u"<body");
-    qsizetype start = body + 5, end;
+    qsizetype start = body + 5, end, n = 0;
     if (body == -1) {
         start = end = t.size();
     } else {
+        // 5000 characters at most; a surrogate pair is one character and stays whole.
         const qsizetype close = nocase::indexOf(t, u"</body>", start);
-        end = close == -1 ? std::min<qsizetype>(start + 5000, t.size()) : (close - start > 5000 ? start + 5000 : close);
+        const qsizetype stop = close == -1 ? t.size() : close;
+        for (end = start; end < stop && n < 5000; ++n) {
+            const QStringView two = QStringView(t).mid(end, std::min<qsizetype>(2, stop - end));
+            end += two.size() == 2 && two.toUcs4().size() == 1 ? 2 : 1;
+        }
     }
-    QStringList out{QStringLiteral("- Checking the first ") + QString::number(end - start) + QStringLiteral(" characters of the body text.")};
+    QStringList out{QStringLiteral("- Checking the first ") + QString::number(n) + QStringLiteral(" characters of the body text.")};
     for (qsizetype p = start; (p = t.indexOf(u'=', p)) >= 0 && p < end; ++p)
         t[p] = u' ';
     for (qsizetype p = start; (p = t.indexOf(u'>', p)) >= 0 && p < end; p += 2) {

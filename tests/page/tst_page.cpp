@@ -143,6 +143,8 @@ private slots:
     void windowKeyNotice();
     void windowAnalysisReport();
     void windowAnalysisAfterFailedRead();
+    void windowAnalysisTakesBoxesAsTheyAre_data();
+    void windowAnalysisTakesBoxesAsTheyAre();
 };
 
 void TestPage::initTestCase()
@@ -170,6 +172,30 @@ void TestPage::workBufferOperations()
     QCOMPARE(b.lines(), (QStringList{"", "</HEAD>", "a", "b"}));
     b.loadPlainText(QStringLiteral("a\nb\rc\r\nd"));
     QCOMPARE(b.lines(), (QStringList{"a", "b", "c", "d"}));
+
+    // The line look-ups give the same answers whether the buffer holds its text or its lines,
+    // and the case-blind search agrees with a plain one on folded text.
+    QRandomGenerator rng(4711);
+    const QStringList bits{"<HEAD>", "<head>", "</Head>", "\r\n", "\r", "\n", "", "x", " ", "<", "/", "\u00c9", "\u00e9"};
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        for (int i = int(rng.bounded(12)); i > 0; --i)
+            text += bits[rng.bounded(int(bits.size()))];
+        WorkBuffer asText, asLines;
+        asText.setText(text);
+        asLines.setText(text);
+        asLines.setLines(asLines.lines());
+        for (const QString &s : bits) {
+            QCOMPARE(asText.lineIndex(s), asLines.lineIndex(s));
+            QCOMPARE(asText.find(s), s.isEmpty() ? 0 : asText.text().toCaseFolded().indexOf(s.toCaseFolded()));
+        }
+        for (int i = -1; i <= asLines.lineCount(); ++i) {
+            QCOMPARE(asText.line(i), asLines.line(i));
+            QCOMPARE(asText.lineContains(i, QStringLiteral("<head>")), asLines.lineContains(i, QStringLiteral("<head>")));
+            if (i >= 0)
+                QCOMPARE(asText.lineStart(i), asLines.lineStart(i));
+        }
+    }
 }
 
 void TestPage::normalisation_data()
@@ -436,6 +462,12 @@ void TestPage::repetitionAndLengths_data()
     for (int n : {149, 150, 200, 201})
         QTest::addRow("description %d", n) << "" << QString(n, u'd') << QStringList{n == 149 || n == 201 ? dBad : dOk, " You are using: " + QString::number(n) + " Characters"}
                                          << QStringList{};
+    // Lengths count characters: a character beyond U+FFFF is one, not two UTF-16 units.
+    const QString rocket = QString::fromUtf8("\U0001F680");
+    QTest::newRow("description with a rocket") << "" << rocket + " Fast rockets" << QStringList{" You are using: 14 Characters"} << QStringList{};
+    QTest::newRow("key words 501 rockets") << rocket.repeated(501) << "" << QStringList{kwOk, " You are using: 501 Characters"} << QStringList{};
+    QTest::newRow("key words 1001 rockets") << rocket.repeated(1001) << "" << QStringList{kwBad, " You are using: 1001 Characters"} << QStringList{};
+    QTest::newRow("description 150 rockets") << "" << rocket.repeated(150) << QStringList{dOk, " You are using: 150 Characters"} << QStringList{};
     QTest::newRow("seven times") << "a a a a a a a b" << ""
                                  << QStringList{"WARNING! Keyword a is repeated 7 times throughout keywords. Keywords Tag will be disqualified!"}
                                  << QStringList{pass};
@@ -518,6 +550,12 @@ void TestPage::bodyCounts_data()
                                          << QStringList{"- Checking the first 5000 characters of the body text.", "word - 0 "};
     QTest::newRow("no body end") << "<body>oak oak" << "oak" << QStringList{"- Checking the first 8 characters of the body text.", "oak - 2 "};
     QTest::newRow("no body") << "<html>oak</html>" << "oak" << QStringList{"- Checking the first 0 characters of the body text.", "oak - 0 "};
+    const QString rocket = QString::fromUtf8("\U0001F680");
+    QTest::newRow("rockets are characters") << "<body>" + rocket.repeated(59) + "</body>" << "x"
+                                            << QStringList{"- Checking the first 60 characters of the body text.", "x - 0 "};
+    // The 5000th character is a rocket: it is searched whole, not cut after its first half.
+    QTest::newRow("cap keeps a pair whole") << "<body>" + QString(4998, u' ') + rocket + " " + rocket + "</body>" << rocket
+                                            << QStringList{"- Checking the first 5000 characters of the body text.", rocket + " - 1 "};
     QTest::newRow("overlapping") << "<body>aa aa aa</body>" << "\"aa aa\"" << QStringList{"- Checking the first 9 characters of the body text.", "aa aa - 2 "};
 }
 
@@ -538,9 +576,9 @@ void TestPage::bodyCountsMatchLiteralSearch()
 {
     QRandomGenerator rng(77);
     const QStringList words{"oak", "Oak", "oak tree", "a", "aa", "a a", "tree", "=", "<", "x_y", "x", "y", " ", "", ">",
-                            "oak,", "walnut", "caf\u00e9", "CAF\u00c9"};
+                            "oak,", "walnut", "caf\u00e9", "CAF\u00c9", "\U0001F680", "a\U0001F680"};
     const QStringList bits{"oak", " ", "tree", "<p>", "</p>", "=", "a", "x_y", "\r\n", "walnut", "caf\u00e9", "-", ".",
-                           "<body>", "</body>", ">", "<"};
+                           "<body>", "</body>", ">", "<", "\U0001F680"};
     for (int round = 0; round < 1500; ++round) {
         QString page = rng.bounded(8) ? QStringLiteral("<html><head></head><body") : QString();
         const int n = int(rng.bounded(round < 1450 ? 60 : 3000));
@@ -697,6 +735,38 @@ void TestPage::windowAnalysisAfterFailedRead()
     QCOMPARE(shown.value(4), QStringLiteral("File name = ") + kUrl);
     QVERIFY(!shown.contains(QStringLiteral(" INFO: The Key Words Passed The Repetition Check!")));
     QCOMPARE(shown.last(), closing().last());
+}
+
+void TestPage::windowAnalysisTakesBoxesAsTheyAre_data()
+{
+    QTest::addColumn<QString>("between"); // what stands around "Lyon" in the description
+    QTest::addColumn<QString>("verdict");
+    const QString found = QStringLiteral(" Description Tag Passes: Keywords found in page description.");
+    const QString notFound = QStringLiteral(" WARNING! Keywords not found in page description.");
+    // French typography: a no-break space before ":" and inside "à Lyon" binds the words together.
+    QTest::newRow("no-break spaces") << QString::fromUtf8("\u00a0") << notFound;
+    QTest::newRow("line separator") << QString::fromUtf8("\u2028") << notFound;
+    QTest::newRow("blanks") << " " << found;
+}
+
+void TestPage::windowAnalysisTakesBoxesAsTheyAre()
+{
+    QFETCH(QString, between);
+    QFETCH(QString, verdict);
+    const QString description = "Boulangerie artisanale \u00e0" + between + "Lyon" + between + ": croissants";
+    const QByteArray page = "<html><head><title>Boulangerie</title>\r\n<meta name=\"description\" content=\""
+                            + description.toUtf8() + "\">\r\n<meta name=\"keywords\" content=\"Lyon\">\r\n"
+                            + "</head><body><p>Lyon</p></body></html>\r\n";
+    Workbench wb(page);
+    QStringList shown;
+    ReportWindow::setShowModalHookForTests([&](ReportWindow *w) { shown = w->Lines(); });
+    Form1->SpeedButton28Click();
+    QCOMPARE(wb.boxes.texts(), QStringList());
+    QVERIFY(shown.contains(verdict));
+    QVERIFY(shown.contains(" You are using: " + QString::number(description.size()) + " Characters"));
+    // The report of the window and the checks on the page's own text agree.
+    QList<TallyEntry> t;
+    QVERIFY(keywordChecks("Lyon", description, t).contains(verdict));
 }
 
 QTEST_MAIN(TestPage)

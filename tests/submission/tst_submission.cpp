@@ -155,6 +155,7 @@ private slots:
     void runCountsOnlySentEngines_data();
     void runCountsOnlySentEngines();
     void historyUnwritableStillEndsTheRun();
+    void historyKeepsTheLogAsShown();
     void cancelDuringSlowResponse();
     void commandsHeldBackDuringRun();
     void closingDuringRun();
@@ -692,6 +693,23 @@ void TestSubmission::historyUnwritableStillEndsTheRun()
     QVERIFY(b.w->submit->isEnabled() && !b.w->cbutton->isEnabled() && b.w->File1->isEnabled());
     QCOMPARE(b.w->currentengine->text(), QString("0 of 1"));
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// The history file holds the activity monitor's characters as they are: a no-break space in an
+// address is no blank.
+void TestSubmission::historyKeepsTheLogAsShown()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    server.script("/s", ScriptedResponse::ok());
+    Bench b;
+    b.w->SubmissionValues['E'] = QString::fromUtf8("me\u00a0you@example.com");
+    b.define("A", "0", server.url("/s"));
+    b.select({"A"});
+    b.boxes.answers = {Messages::Button::No};
+    b.w->submitClick();
+    const QByteArray history = b.folder.read("history/Sub-0307240905.qpx");
+    QVERIFY2(history.startsWith("E-Mail: me\xa0you@example.com\r\n"), history.constData());
 }
 
 void TestSubmission::cancelDuringSlowResponse()

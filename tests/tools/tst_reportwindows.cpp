@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -85,17 +86,22 @@ void TestReportWindows::secondFillingReplacesTheFirst()
 
 void TestReportWindows::copyAndCopyAll()
 {
+    // A no-break space and a line separator are part of their line: read out, copied and
+    // split into lines as they are, and the clipboard gets plain text only.
     TForm5 w;
-    w.SetText("alpha\nbeta");
+    w.SetText(QString::fromUtf8("alpha\u00a0:\nbeta\u2028gamma"));
+    QCOMPARE(w.Lines(), (QStringList{QString::fromUtf8("alpha\u00a0:"), QString::fromUtf8("beta\u2028gamma")}));
     QTextCursor c = w.Prelaunch->textCursor();
     c.setPosition(0);
-    c.setPosition(5, QTextCursor::KeepAnchor);
+    c.setPosition(7, QTextCursor::KeepAnchor);
     w.Prelaunch->setTextCursor(c);
     w.copyButton->click();
-    QCOMPARE(QApplication::clipboard()->text(), QString("alpha"));
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("alpha\u00a0:"));
+    QCOMPARE(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
     w.copyAllButton->click();
-    QCOMPARE(QApplication::clipboard()->text(), QString("alpha\nbeta"));
-    QCOMPARE(w.Prelaunch->textCursor().selectedText().size(), QString("alpha\nbeta").size());
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("alpha\u00a0:\r\nbeta\u2028gamma"));
+    QCOMPARE(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+    QCOMPARE(w.Prelaunch->textCursor().selectedText().size(), w.Prelaunch->document()->characterCount() - 1);
 }
 
 void TestReportWindows::closeBoxEndsTheModalShowing()
@@ -246,7 +252,7 @@ void TestReportWindows::hugeLinesShowAndStayExact()
     QCOMPARE(three.Text(), report);
     QCOMPARE(three.Lines(), (QStringList{"E-Mail: someone@example.com", line, "last line"}));
     three.copyAllButton->click();
-    QCOMPARE(QApplication::clipboard()->text(), report);
+    QCOMPARE(QApplication::clipboard()->text(), QString(report).replace(u'\n', QLatin1String("\r\n")));
 
     // Line by line, as the analysis report is filled.
     TForm5 five;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -139,8 +140,15 @@ void TestHistoryViewer::closeCurrentFileAndCopy()
     QCOMPARE(w.windowTitle(), kClosed);
     w.SpeedButton39Click();
     w.Memo12->appendPlainText("typed by the user");
+    w.Memo12->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.Memo12, QString::fromUtf8("\u00a0: oui"));
     w.Copy1->trigger();
-    QCOMPARE(QApplication::clipboard()->text(), kLogShown + "\ntyped by the user");
+    // The box's text as it is (the no-break space typed stays one), its lines ended as the run
+    // writes them, and plain text only.
+    QString copied = kLogShown + "\ntyped by the user\u00a0: oui";
+    copied.replace("\n", "\r\n");
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+    QCOMPARE(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
     QCOMPARE(w.Memo12->textCursor().selectedText().size(), w.Memo12->toPlainText().size());
     QCOMPARE(folder.read("history/Sub-0101250930.qpx"), kLog);
     w.Close1->trigger();

@@ -59,6 +59,8 @@ private slots:
     void saveWritesSevenSettings();
     void savedValuesRoundTrip_data();
     void savedValuesRoundTrip();
+    void multiLineBoxesKeepTheirText_data();
+    void multiLineBoxesKeepTheirText();
     void saveFailure_data();
     void saveFailure();
     void setUpErrorsEndAtTheirStep_data();
@@ -164,6 +166,61 @@ void TestProjectSettings::savedValuesRoundTrip()
     QCOMPARE(second.Edit4->text(), QString());
     QCOMPARE(second.settingText("sdesc"), QString("first line\r\nsecond: line"));
     QCOMPARE(second.settingText("skey"), QString("a, b, c"));
+}
+
+void TestProjectSettings::multiLineBoxesKeepTheirText_data()
+{
+    QTest::addColumn<bool>("standIn");
+    QTest::addColumn<QString>("stored"); // the description as the web holds it before
+    QTest::addColumn<QString>("typed");  // typed at the end of the key words box
+    QTest::addColumn<QString>("keywords"); // the key words saved
+    const QString nbsp = QString::fromUtf8("Pain\u00a0: Lyon\u00a0et\u00a0environs");
+    QTest::newRow("no-break spaces, stand-in web") << true << nbsp << QString::fromUtf8("\u00a0: oui") << QString::fromUtf8("k\u00a0: oui");
+    QTest::newRow("no-break spaces, scripted") << false << nbsp << QString::fromUtf8("\u00a0x") << QString::fromUtf8("k\u00a0x");
+    QTest::newRow("line separator kept") << false << QString::fromUtf8("a\u2028b\r\nc") << "" << "k";
+    QTest::newRow("lines typed") << true << "one\r\ntwo" << "\n2nd" << "k\r\n2nd";
+}
+
+void TestProjectSettings::multiLineBoxesKeepTheirText()
+{
+    QFETCH(bool, standIn);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, keywords);
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    std::unique_ptr<FakeFrontPage> fp;
+    if (standIn)
+        registerFrontPageStandIn();
+    else
+        fp = std::make_unique<FakeFrontPage>();
+    {
+        Tproject first;
+        first.Memo1->setPlainText(stored);
+        first.Memo2->setPlainText("k");
+        first.SpeedButton1Click();
+    }
+    {
+        // Loaded, typed into and saved again: what was not typed comes back as it was.
+        Tproject second;
+        QCOMPARE(second.settingText("sdesc"), stored);
+        second.Memo2->moveCursor(QTextCursor::End);
+        for (const QChar c : typed) {
+            if (c == u'\n')
+                QTest::keyClick(second.Memo2, Qt::Key_Return);
+            else
+                QTest::keyClicks(second.Memo2, QString(c));
+        }
+        second.SpeedButton1Click();
+    }
+    Tproject third;
+    if (standIn) {
+        registerAutomationServer("FrontPage.Explorer", {});
+        registerAutomationServer("FrontPage.Editor", {});
+    }
+    QCOMPARE(boxes.texts(), (QStringList{"Project settings updated", "Project settings updated"}));
+    QCOMPARE(third.settingText("sdesc"), stored);
+    QCOMPARE(third.settingText("skey"), keywords);
 }
 
 void TestProjectSettings::saveFailure_data()

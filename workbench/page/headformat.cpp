@@ -2,6 +2,7 @@
 #include "pageerrors.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -10,93 +11,123 @@ const QString kHeadEnd = QStringLiteral("</HEAD>");
 
 bool isBlank(QChar c) { return c == u' '; }
 
-// These passes only ever shorten the text: writing into one buffer of the input's size and
-// cutting it at the end avoids a growth check per character.
-class Shrinking
+// These passes only ever shorten the text, so each one writes its result over its input: what
+// it writes never reaches past what it has read. No second buffer, no growth check.
+class InPlace
 {
 public:
-    explicit Shrinking(qsizetype size) : m_out(size, Qt::Uninitialized), m_d(m_out.data()) {}
-    void add(QChar c) { m_d[m_n++] = c; }
+    explicit InPlace(QString &text) : m_text(text), m_d(text.data()), m_in(m_d, text.size()) {}
+    QStringView input() const { return m_in; }
     void add(QStringView v)
     {
-        std::copy(v.begin(), v.end(), m_d + m_n);
+        if (v.data() != m_d + m_n)
+            std::memmove(m_d + m_n, v.data(), size_t(v.size()) * sizeof(QChar));
         m_n += v.size();
     }
     QString take()
     {
-        m_out.truncate(m_n);
-        return std::move(m_out);
+        m_text.truncate(m_n);
+        return std::move(m_text);
     }
 
 private:
-    QString m_out;
+    QString &m_text;
     QChar *m_d;
+    QStringView m_in;
     qsizetype m_n = 0;
 };
 } // namespace
 
-QString dropBlanksBefore(const QString &text, QChar c)
+// Each pass below looks for its character with the single-unit search (vectorised), and copies
+// the runs between the places found in one piece: the cost per character is a fraction of a
+// comparison, and the work per place found is a few comparisons.
+
+QString dropBlanksBefore(QString buffer, QChar c)
 {
-    const qsizetype n = text.size();
-    Shrinking out(n);
-    for (qsizetype i = 0; i < n;) {
-        if (!isBlank(text[i])) {
-            out.add(text[i++]);
-            continue;
-        }
-        qsizetype j = i;
-        while (j < n && isBlank(text[j]))
-            ++j;
-        if (j == n || text[j] != c)
-            out.add(QStringView(text).sliced(i, j - i));
-        i = j;
+    InPlace out(buffer);
+    const QStringView text = out.input();
+    qsizetype run = 0; // start of the text not yet copied
+    for (qsizetype p = 0; (p = findUnit(text, c, p)) >= 0; ++p) {
+        qsizetype b = p;
+        while (b > run && isBlank(text[b - 1]))
+            --b;
+        out.add(text.sliced(run, b - run));
+        run = p;
     }
+    out.add(text.sliced(run));
     return out.take();
 }
 
-QString dropBlanksAfter(const QString &text, QChar c)
+QString dropBlanksAfter(QString buffer, QChar c)
 {
+    InPlace out(buffer);
+    const QStringView text = out.input();
     const qsizetype n = text.size();
-    Shrinking out(n);
-    for (qsizetype i = 0; i < n;) {
-        const QChar ch = text[i++];
-        out.add(ch);
-        if (ch == c)
-            while (i < n && isBlank(text[i]))
-                ++i;
+    qsizetype run = 0;
+    for (qsizetype p = 0; (p = findUnit(text, c, p)) >= 0;) {
+        out.add(text.sliced(run, p + 1 - run));
+        ++p;
+        while (p < n && isBlank(text[p]))
+            ++p;
+        run = p;
     }
+    out.add(text.sliced(run));
     return out.take();
 }
 
-QString shrinkBlanksAfter(const QString &text, const QString &tag)
+QString shrinkBlanksAfter(QString buffer, const QString &tag)
 {
-    const qsizetype n = text.size(), t = tag.size();
-    Shrinking out(n);
-    for (qsizetype i = 0; i < n;) {
-        if (i + t < n && isBlank(text[i + t]) && nocase::equal(QStringView(text).sliced(i, t), tag)) {
-            out.add(QStringView(text).sliced(i, t + 1));
+    const qsizetype t = tag.size();
+    if (t == 0)
+        return buffer;
+    InPlace out(buffer);
+    const QStringView text = out.input();
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    // The tag's first unit is "<": caseless, so the single-unit search finds every candidate.
+    Q_ASSERT(tag[0] == u'<');
+    for (qsizetype i = run; (i = findUnit(text, tag[0], i)) >= 0;) {
+        if (i + t < n && isBlank(text[i + t]) && nocase::equal(text.sliced(i, t), tag)) {
+            out.add(text.sliced(run, i + t + 1 - run));
             i += t + 1;
             while (i < n && isBlank(text[i]))
                 ++i;
+            run = i;
             continue;
         }
-        out.add(text[i++]);
+        ++i;
     }
+    out.add(text.sliced(run));
     return out.take();
+}
+
+QStringList splitBetweenTags(const QString &text)
+{
+    // The lines that "><" replaced by ">" CR LF "<" would give when split at every CR LF, made
+    // without writing the broken text first.
+    QStringList parts;
+    const QStringView t(text);
+    qsizetype run = 0;
+    auto cut = [&](qsizetype end) {
+        // A CR LF already in the text also ends a line.
+        for (qsizetype p = run; (p = findUnit(t.first(end), u'\n', p)) >= 0; ++p)
+            if (p > run && t[p - 1] == u'\r') {
+                parts.append(t.sliced(run, p - 1 - run).toString());
+                run = p + 1;
+            }
+        parts.append(t.sliced(run, end - run).toString());
+        run = end;
+    };
+    for (qsizetype p = 0; (p = findUnit(t, u'>', p)) >= 0; ++p)
+        if (p + 1 < t.size() && t[p + 1] == u'<')
+            cut(p + 1);
+    cut(t.size());
+    return parts;
 }
 
 HeadFormatter::HeadFormatter(WorkBuffer &buffer, QString pageUrl, PageHost &host)
     : m_buffer(buffer), m_url(std::move(pageUrl)), m_host(host)
 {
-}
-
-qsizetype HeadFormatter::lineStart(int index) const
-{
-    qsizetype pos = 0;
-    const QStringList &lines = m_buffer.lines();
-    for (int i = 0; i < index && i < lines.size(); ++i)
-        pos += lines[i].size() + 2;
-    return pos;
 }
 
 void HeadFormatter::extractHeadSection()
@@ -109,21 +140,14 @@ void HeadFormatter::extractHeadSection()
     const qsizetype end = m_buffer.find(kHeadEnd, 0, body);
     if (end == -1)
         throw EInvalidHTMLFile(m_url, EInvalidHTMLFile::missingHeadEnd());
-    m_buffer.setText(m_buffer.text().left(end + 7));
+    m_buffer.truncate(end + 7);
 }
 
 void HeadFormatter::SetCRLFLineBreaks()
 {
     const QString &t = m_buffer.text();
     const qsizetype n = t.size();
-    bool lone = false;
-    for (qsizetype i = 0; i < n && !lone; ++i) {
-        if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n')
-            ++i;
-        else
-            lone = t[i] == u'\r' || t[i] == u'\n';
-    }
-    if (!lone)
+    if (WorkBuffer::onlyCrLfBreaks(t))
         return; // a page loaded as plain text has only CR LF breaks already
     QString out;
     out.reserve(n + n / 16);
@@ -184,20 +208,19 @@ void HeadFormatter::SetUpHeadBlock(qsizetype &HeadStart, qsizetype &HeadEnd)
         QString out;
         out.reserve(t.size());
         bool changed = false;
-        for (qsizetype i = 0; i < t.size();) {
-            if (t[i] == u'<' && nocase::equal(QStringView(t).sliced(i, std::min<qsizetype>(7, t.size() - i)), kHeadEnd)) {
-                qsizetype blanks = 0;
-                while (!out.isEmpty() && out.back() == u' ') {
-                    out.chop(1);
-                    ++blanks;
-                }
-                out += blanks ? kHeadEnd : t.mid(i, 7);
-                changed = changed || blanks;
-                i += 7;
-            } else {
-                out += t[i++];
-            }
+        qsizetype run = 0; // start of the text not yet copied
+        for (qsizetype p; (p = nocase::indexOf(t, kHeadEnd, run)) >= 0; run = p + 7) {
+            qsizetype blanks = p;
+            while (blanks > run && t[blanks - 1] == u' ')
+                --blanks;
+            out.append(QStringView(t).sliced(run, blanks - run));
+            if (blanks < p)
+                out += kHeadEnd;
+            else
+                out.append(QStringView(t).sliced(p, 7));
+            changed = changed || blanks < p;
         }
+        out.append(QStringView(t).sliced(run));
         if (changed)
             m_buffer.setText(out);
     }
@@ -216,7 +239,7 @@ void HeadFormatter::SetUpHeadBlock(qsizetype &HeadStart, qsizetype &HeadEnd)
         }
         HeadStart = p + 8;
     } else {
-        HeadStart = lineStart(headLine) + 6;
+        HeadStart = m_buffer.lineStart(headLine) + 6;
     }
 
     // 3. Closing tag.
@@ -287,44 +310,52 @@ void HeadFormatter::joinAndSplit()
     const int last = m_buffer.lineIndex(QStringLiteral("</head>"));
     m_host.setStatus(2, QStringLiteral("Looking for HTML 4.0 (Possible Values) ..."));
 
-    QStringList lines = m_buffer.lines();
+    // The lines are read as views of the buffer: a line that is joined becomes an empty line and
+    // is never copied on its own, so a large head is not taken apart into a string per line.
+    QStringList lines;
     QString joined;
     bool copy = true;
     bool anyJoined = false;
-    for (int i = std::max(first, 0); i < last; ++i) {
-        const QString &line = lines[i];
+    int i = -1;
+    m_buffer.forEachLine([&](QStringView line) {
+        ++i;
+        if (i < std::max(first, 0) || i >= last) {
+            lines.append(line.toString());
+            return;
+        }
         if (nocase::contains(line, u"<SCRIPT") || nocase::contains(line, u"<STYLE"))
             copy = false;
         if (nocase::equal(line, u"</SCRIPT>") || nocase::equal(line, u"</STYLE>")) {
             copy = true;
         } else if (copy) {
-            joined += nocase::trimmed(line);
+            joined += nocase::trimmedView(line);
             if (joined.endsWith(u'"'))
                 joined += u' ';
-            lines[i].clear();
+            lines.append(QString());
             if (!anyJoined) {
                 m_host.setStatus(2, QStringLiteral("Completing "));
                 anyJoined = true;
             }
             m_host.letMessagesThrough();
+            return;
         }
-    }
+        lines.append(line.toString());
+    });
     m_buffer.setLines(std::move(lines));
 
-    joined = dropBlanksBefore(joined, u'<');
+    joined = dropBlanksBefore(std::move(joined), u'<');
     m_host.letMessagesThrough();
-    joined = dropBlanksBefore(joined, u'=');
+    joined = dropBlanksBefore(std::move(joined), u'=');
     m_host.letMessagesThrough();
-    joined = dropBlanksAfter(joined, u'=');
+    joined = dropBlanksAfter(std::move(joined), u'=');
     m_host.letMessagesThrough();
-    joined = shrinkBlanksAfter(joined, QStringLiteral("<META"));
-    joined = shrinkBlanksAfter(joined, QStringLiteral("<LINK"));
+    joined = shrinkBlanksAfter(std::move(joined), QStringLiteral("<META"));
+    joined = shrinkBlanksAfter(std::move(joined), QStringLiteral("<LINK"));
     m_host.letMessagesThrough();
-    joined.replace(QStringLiteral("><"), QStringLiteral(">\r\n<"));
 
     m_host.setStatus(2, QStringLiteral("Completing <Head> section formatting"));
     m_host.letMessagesThrough();
-    m_buffer.insertLine(first, joined);
+    m_buffer.insertLines(first, splitBetweenTags(joined));
 }
 
 void HeadFormatter::PositionTitleLine()
@@ -333,6 +364,8 @@ void HeadFormatter::PositionTitleLine()
     const int end = m_buffer.lineIndex(kHeadEnd);
     for (int i = target; i < end; ++i) {
         if (m_buffer.lineContains(i, QStringLiteral("<Title>"))) {
+            if (i == target)
+                return; // already in its place
             QStringList lines = m_buffer.lines();
             lines.move(i, target);
             m_buffer.setLines(std::move(lines));

@@ -32,7 +32,6 @@ public:
 
 private:
     void joinAndSplit();
-    qsizetype lineStart(int index) const;
 
     WorkBuffer &m_buffer;
     QString m_url;
@@ -40,8 +39,11 @@ private:
 };
 
 // Removes every blank (U+0020) directly before the character c: runs of blanks go entirely.
-QString dropBlanksBefore(const QString &text, QChar c);
+QString dropBlanksBefore(QString text, QChar c);
 // Removes every blank directly after the character c.
-QString dropBlanksAfter(const QString &text, QChar c);
-// Shrinks a run of blanks directly after tag (letters without regard to case) to one blank.
-QString shrinkBlanksAfter(const QString &text, const QString &tag);
+QString dropBlanksAfter(QString text, QChar c);
+// The text split into lines at every ">" directly followed by "<" (the ">" ends a line, the "<"
+// begins the next) and at every CR LF.
+QStringList splitBetweenTags(const QString &text);
+// Shrinks a run of blanks directly after tag (a "<" and letters, without regard to case) to one blank.
+QString shrinkBlanksAfter(QString text, const QString &tag);

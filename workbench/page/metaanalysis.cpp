@@ -21,8 +21,26 @@ QString asciiUpper(const QString &s)
     return out;
 }
 
-QString lengthLine(int value) { return QStringLiteral(" You are using: ") + QString::number(value) + QStringLiteral(" Characters"); }
+QString lengthLine(qsizetype value) { return QStringLiteral(" You are using: ") + QString::number(value) + QStringLiteral(" Characters"); }
 } // namespace
+
+qsizetype advanceCharacters(QStringView text, qsizetype from, qsizetype to, qsizetype characters, qsizetype *counted)
+{
+    to = std::min(to, text.size());
+    qsizetype i = from, n = 0;
+    for (; i < to && n < characters; ++n)
+        i += (text[i].isHighSurrogate() && i + 1 < to && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    if (counted)
+        *counted = n;
+    return i;
+}
+
+qsizetype characterCount(QStringView text)
+{
+    qsizetype n = 0;
+    advanceCharacters(text, 0, text.size(), text.size(), &n);
+    return n;
+}
 
 QStringList commaTextTokens(const QString &text)
 {
@@ -110,7 +128,7 @@ QStringList keywordChecks(const QString &keywords, const QString &description, Q
         << QStringLiteral(" engine or the tag may be disqualified. In Short, it will adversely ")
         << QStringLiteral(" affect your search engine findability! ") << QString() << QString();
 
-    const int l = int(keywords.size());
+    const qsizetype l = characterCount(keywords);
     out << (l < 500 || l > 1000 ? QStringLiteral(" REPORT: Warning, You are not using the Key words tag effectively")
                                 : QStringLiteral(" REPORT: You are using the Key words tag effectively"))
         << lengthLine(l) << QStringLiteral(" You can use up to 1000 Characters") << QString() << QString() << QString();
@@ -149,7 +167,7 @@ QStringList keywordChecks(const QString &keywords, const QString &description, Q
         }
     }
 
-    const int d = int(description.size());
+    const qsizetype d = characterCount(description);
     out << (d < 150 || d > 200 ? QStringLiteral(" REPORT: Warning, You are not using the Description tag effectively")
                                : QStringLiteral(" REPORT: You are using the Description tag effectively"))
         << lengthLine(d) << QStringLiteral(" You can use up to 200 Characters") << QString();
@@ -185,12 +203,7 @@ BodyRange bodyRange(const QString &pageText)
     }
     r.start = body + 5;
     const qsizetype close = nocase::indexOf(pageText, u"</body>", r.start);
-    qsizetype end;
-    if (close == -1)
-        end = std::min<qsizetype>(r.start + BodyTextLimit, size);
-    else
-        end = close - r.start > BodyTextLimit ? r.start + BodyTextLimit : close;
-    r.length = end - r.start;
+    const qsizetype end = advanceCharacters(pageText, r.start, close == -1 ? size : close, BodyTextLimit, &r.length);
     r.before = pageText[r.start - 1];
     r.after = end < size ? pageText[end] : QChar(0);
 

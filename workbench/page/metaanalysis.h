@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The meta tag analysis report: key word repetition and length, key words in the description and
 // description length, and key word counts in the first part of the body text.
@@ -20,6 +21,13 @@ struct TallyEntry
 // One entry per distinct key word (without regard to case), in order of first appearance.
 QList<TallyEntry> tally(const QStringList &tokens);
 
+// Lengths are stated in characters: a pair of UTF-16 surrogates is one character (a lone
+// surrogate counts as one as well).
+qsizetype characterCount(QStringView text);
+// Where the first `characters` characters of text from `from` end, never inside a surrogate
+// pair; stops at `to`. The number of characters passed goes to *counted.
+qsizetype advanceCharacters(QStringView text, qsizetype from, qsizetype to, qsizetype characters, qsizetype *counted);
+
 constexpr int RepetitionLimit = 6;
 constexpr int BodyTextLimit = 5000;
 
@@ -35,7 +43,7 @@ QStringList headNotRead(const QString &reason);
 struct BodyRange
 {
     qsizetype start = 0; // in the page text
-    qsizetype length = 0; // N: characters searched before any blanks were inserted
+    qsizetype length = 0; // N: characters (not UTF-16 units) searched before any blanks were inserted
     QString prepared;     // the range with "=" blanked and blanks around the tags
     QChar before, after;  // the characters just outside the range, or NUL at an end of the text
 };

@@ -20,6 +20,38 @@ QString folded(QStringView text)
     return out;
 }
 
+namespace {
+// A unit that matches only itself without regard to case: an ASCII character other than a
+// letter (no other character folds to one of these).
+bool caseless(QChar c) { return c.unicode() < 0x80 && !((c.unicode() | 0x20) >= 'a' && (c.unicode() | 0x20) <= 'z'); }
+
+// The unit of the needle to look for first. findUnit scans for a single unit eight at a time,
+// so the scan costs little per character; among the caseless units, one that is rare in markup
+// ("/" in a closing tag) leaves fewer places to compare than "<", ">", "=", quotes or blanks.
+qsizetype anchorOf(QStringView needle)
+{
+    qsizetype common = -1;
+    for (qsizetype k = 0; k < needle.size(); ++k) {
+        const QChar c = needle[k];
+        if (!caseless(c))
+            continue;
+        if (c != u'<' && c != u'>' && c != u'=' && c != u'"' && c != u' ')
+            return k;
+        if (common < 0 || (needle[common] == u' ' && c != u' '))
+            common = k;
+    }
+    return common;
+}
+
+bool equalAt(const QChar *at, QStringView needle)
+{
+    for (qsizetype k = 0; k < needle.size(); ++k)
+        if (!equal(at[k], needle[k]))
+            return false;
+    return true;
+}
+} // namespace
+
 qsizetype indexOf(QStringView text, QStringView needle, qsizetype from, qsizetype to)
 {
     if (from < 0)
@@ -29,56 +61,81 @@ qsizetype indexOf(QStringView text, QStringView needle, qsizetype from, qsizetyp
     const qsizetype n = needle.size();
     if (n == 0)
         return from <= to ? from : -1;
+    if (to - from < n)
+        return -1;
+    const QChar *d = text.data();
+    const qsizetype a = anchorOf(needle);
+    if (a >= 0) {
+        // Only places where the anchor stands can start a match.
+        const QStringView anchors = text.first(to - n + a + 1);
+        const QChar anchor = needle[a];
+        for (qsizetype i = from + a; (i = findUnit(anchors, anchor, i)) >= 0; ++i)
+            if (equalAt(d + i - a, needle))
+                return i - a;
+        return -1;
+    }
     const QChar first = fold(needle[0]);
     // The first unit is compared against both of its ASCII cases directly: the scan for it is
     // where almost all the time goes.
     const bool ascii = first.unicode() < 0x80;
     const QChar upper = ascii && first >= u'a' && first <= u'z' ? QChar(char16_t(first.unicode() - 32)) : first;
-    const QChar *d = text.data();
     for (qsizetype i = from; i + n <= to; ++i) {
         const QChar c = d[i];
         if (ascii ? (c != first && c != upper) : fold(c) != first)
             continue;
-        qsizetype k = 1;
-        while (k < n && equal(text[i + k], needle[k]))
-            ++k;
-        if (k == n)
+        if (equalAt(d + i, needle))
             return i;
     }
     return -1;
 }
 
-QString trimmed(QStringView text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype b = 0, e = text.size();
     while (b < e && text[b].unicode() <= 32)
         ++b;
     while (e > b && text[e - 1].unicode() <= 32)
         --e;
-    return text.sliced(b, e - b).toString();
+    return text.sliced(b, e - b);
 }
+
+QString trimmed(QStringView text) { return trimmedView(text).toString(); }
 } // namespace nocase
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Splits at CR LF only; one CR LF at the end ends the last line rather than starting another.
-QStringList splitCrLf(const QString &text)
+// Position of the first CR LF at or after from, or -1. A lone LF stays inside its line: look for
+// each LF (a fast single-unit search) and take it only after a CR.
+qsizetype nextCrLf(QStringView text, qsizetype from)
+{
+    for (qsizetype p = from; (p = findUnit(text, u'\n', p)) >= 0; ++p)
+        if (p > from && text[p - 1] == u'\r')
+            return p - 1;
+    return -1;
+}
+
+// Splits at CR LF only. With endEndsLine, one CR LF at the end ends the last line rather than
+// starting another (the buffer's text); without it, it is split like QString::split.
+QStringList splitCrLf(const QString &text, bool endEndsLine = true)
 {
     QStringList lines;
     if (text.isEmpty())
-        return lines;
+        return endEndsLine ? lines : QStringList{QString()};
     qsizetype start = 0;
     for (;;) {
-        const qsizetype p = text.indexOf(kCrLf, start);
+        const qsizetype p = nextCrLf(text, start);
         if (p < 0) {
             lines.append(text.mid(start));
             break;
         }
         lines.append(text.mid(start, p - start));
         start = p + 2;
-        if (start == text.size())
+        if (start == text.size()) {
+            if (!endEndsLine)
+                lines.append(QString());
             break;
+        }
     }
     return lines;
 }
@@ -100,8 +157,24 @@ void WorkBuffer::setText(const QString &text)
     m_linesValid = false;
 }
 
+bool WorkBuffer::onlyCrLfBreaks(QStringView text)
+{
+    // Two single-unit searches (fast, vectorised) that stop once per line.
+    for (qsizetype p = 0; (p = findUnit(text, u'\r', p)) >= 0; ++p)
+        if (p + 1 >= text.size() || text[p + 1] != u'\n')
+            return false;
+    for (qsizetype p = 0; (p = findUnit(text, u'\n', p)) >= 0; ++p)
+        if (p == 0 || text[p - 1] != u'\r')
+            return false;
+    return true;
+}
+
 void WorkBuffer::loadPlainText(const QString &text)
 {
+    if (onlyCrLfBreaks(text)) {
+        setText(text); // already as a plain-text editor would hold it: shared, not copied
+        return;
+    }
     QString out;
     out.reserve(text.size() + text.size() / 32 + 2);
     const qsizetype n = text.size();
@@ -167,34 +240,140 @@ qsizetype WorkBuffer::find(const QString &s, qsizetype from, qsizetype to) const
     return nocase::indexOf(text(), s, from, to);
 }
 
+// While only the text is at hand (after an edit of the text), the line operations work on it
+// directly rather than split a large text into lines for one look-up.
+
 int WorkBuffer::lineIndex(const QString &s) const
 {
-    const QStringList &all = lines();
-    for (int i = 0; i < all.size(); ++i)
-        if (nocase::equal(all[i], s))
-            return i;
-    return -1;
+    if (m_linesValid) {
+        const QStringList &all = m_lines;
+        for (int i = 0; i < all.size(); ++i)
+            if (nocase::equal(all[i], s))
+                return i;
+        return -1;
+    }
+    // A line equal to s is an occurrence of s that starts the text or follows a CR LF, and is
+    // followed by a CR LF (the text ends with one). s itself holds no CR LF.
+    const QString &t = m_text;
+    if (s.contains(kCrLf))
+        return lines().indexOf(s); // not reached by the steps; kept exact all the same
+    const qsizetype n = s.size();
+    qsizetype found = -1;
+    if (n == 0) {
+        for (qsizetype p = 0; p < t.size();) {
+            const qsizetype e = nextCrLf(t, p);
+            if (e == p) {
+                found = p;
+                break;
+            }
+            if (e < 0)
+                break;
+            p = e + 2;
+        }
+    } else {
+        for (qsizetype p = 0; (p = nocase::indexOf(t, s, p)) >= 0; ++p) {
+            const bool starts = p == 0 || (p >= 2 && t[p - 2] == u'\r' && t[p - 1] == u'\n');
+            const bool ends = p + n == t.size() || (p + n + 1 < t.size() && t[p + n] == u'\r' && t[p + n + 1] == u'\n');
+            if (starts && ends) {
+                found = p;
+                break;
+            }
+        }
+    }
+    if (found < 0)
+        return -1;
+    int index = 0;
+    for (qsizetype p = 0; (p = nextCrLf(QStringView(t).first(found), p)) >= 0; p += 2)
+        ++index;
+    return index;
+}
+
+qsizetype WorkBuffer::lineStart(int index) const
+{
+    if (m_linesValid) {
+        qsizetype pos = 0;
+        for (int i = 0; i < index && i < m_lines.size(); ++i)
+            pos += m_lines[i].size() + 2;
+        return pos;
+    }
+    qsizetype pos = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype p = nextCrLf(m_text, pos);
+        if (p < 0)
+            return m_text.size();
+        pos = p + 2;
+    }
+    return pos;
+}
+
+QString WorkBuffer::line(int index) const
+{
+    if (m_linesValid)
+        return m_lines.value(index);
+    if (index < 0)
+        return QString();
+    const qsizetype start = lineStart(index);
+    if (start >= m_text.size())
+        return QString();
+    const qsizetype end = nextCrLf(m_text, start);
+    return m_text.mid(start, (end < 0 ? m_text.size() : end) - start);
+}
+
+void WorkBuffer::forEachLine(const std::function<void(QStringView)> &visit) const
+{
+    if (m_linesValid) {
+        for (const QString &line : m_lines)
+            visit(line);
+        return;
+    }
+    const QStringView t(m_text);
+    for (qsizetype pos = 0; pos < t.size();) {
+        const qsizetype end = nextCrLf(t, pos);
+        if (end < 0) {
+            visit(t.sliced(pos));
+            break;
+        }
+        visit(t.sliced(pos, end - pos));
+        pos = end + 2;
+    }
 }
 
 bool WorkBuffer::lineContains(int index, const QString &s) const
 {
-    const QStringList &all = lines();
-    return index >= 0 && index < all.size() && nocase::contains(all[index], s);
+    if (index < 0 || (m_linesValid ? index >= m_lines.size() : lineStart(index) >= m_text.size()))
+        return false;
+    return nocase::contains(line(index), s);
+}
+
+void WorkBuffer::truncate(qsizetype length)
+{
+    text();
+    m_text.truncate(std::max<qsizetype>(length, 0)); // a text held by nobody else is cut where it is
+    if (!m_text.isEmpty() && !m_text.endsWith(kCrLf))
+        m_text += kCrLf;
+    m_linesValid = false;
 }
 
 void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
 {
-    const QString &t = text();
-    pos = qBound<qsizetype>(0, pos, t.size());
-    length = qBound<qsizetype>(0, length, t.size() - pos);
-    setText(t.left(pos) + s + t.mid(pos + length));
+    text();
+    pos = qBound<qsizetype>(0, pos, m_text.size());
+    length = qBound<qsizetype>(0, length, m_text.size() - pos);
+    m_text.replace(pos, length, s); // in place: the rest of a large text is moved, not copied twice
+    if (!m_text.isEmpty() && !m_text.endsWith(kCrLf))
+        m_text += kCrLf;
+    m_linesValid = false;
 }
 
 void WorkBuffer::insertLine(int index, const QString &s)
 {
+    insertLines(index, splitCrLf(s, false));
+}
+
+void WorkBuffer::insertLines(int index, const QStringList &parts)
+{
     QStringList &all = editLines();
     index = qBound(0, index, int(all.size()));
-    const QStringList parts = s.split(kCrLf);
     QStringList out;
     out.reserve(all.size() + parts.size());
     out.append(all.mid(0, index));

@@ -2,7 +2,35 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QtAlgorithms>
+#include <functional>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Position of the first unit c at or after from, or -1: the scan that every search of the work
+// buffer rests on. Eight units are compared at a time, inline, so a search that stops often
+// (once per line or per tag) pays nothing for a call into the library at each stop.
+inline qsizetype findUnit(QStringView text, QChar c, qsizetype from = 0)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    const char16_t u = c.unicode();
+    qsizetype i = from < 0 ? 0 : from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(u));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        if (const uint mask = uint(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted))))
+            return i + (qCountTrailingZeroBits(mask) >> 1);
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == u)
+            return i;
+    return -1;
+}
 
 // Letters compared without regard to case, one UTF-16 unit at a time, so that a position in a
 // folded text is the same position in the text itself.
@@ -26,6 +54,7 @@ qsizetype indexOf(QStringView text, QStringView needle, qsizetype from = 0,
 inline bool contains(QStringView text, QStringView needle) { return indexOf(text, needle) >= 0; }
 // Delphi's Trim: characters with codes up to 32 go at both ends.
 QString trimmed(QStringView text);
+QStringView trimmedView(QStringView text);
 } // namespace nocase
 
 // The work buffer of the head reader and the meta tag analysis: plain text kept as lines. Its
@@ -42,11 +71,18 @@ public:
     // Loads a page as a plain-text editor would: CR LF, a lone CR and a lone LF all end a line.
     void loadPlainText(const QString &text);
     const QString &text() const;
+    // True when every CR in text is followed by an LF and every LF follows a CR.
+    static bool onlyCrLfBreaks(QStringView text);
     qsizetype length() const { return text().size(); }
 
     int lineCount() const { return int(lines().size()); }
-    QString line(int index) const { return lines().value(index); }
+    QString line(int index) const;
+    // Position in the text where the line index begins (the text's length past the last line).
+    qsizetype lineStart(int index) const;
     const QStringList &lines() const;
+    // Hands every line in turn to visit, as a view of the buffer (valid during the call): no
+    // line is copied, and no list of them is made.
+    void forEachLine(const std::function<void(QStringView)> &visit) const;
     void setLines(QStringList lines);
 
     static constexpr qsizetype End = std::numeric_limits<qsizetype>::max();
@@ -58,10 +94,14 @@ public:
     int lineIndex(const QString &s) const;
     bool lineContains(int index, const QString &s) const;
 
+    // Keeps the first length characters of the text (and a CR LF after them); in place.
+    void truncate(qsizetype length);
     // Puts s in place of length characters at pos; a CR LF in s starts a new line.
     void replace(qsizetype pos, qsizetype length, const QString &s);
     // Inserts s as new lines before the line index (at the end when index equals the count).
     void insertLine(int index, const QString &s);
+    // Inserts the lines given before the line index.
+    void insertLines(int index, const QStringList &parts);
     void deleteLine(int index);
     void emptyLine(int index);
 

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "paths.h"
 #include "settings.h"
+#include "textedit.h"
 #include "textlines.h"
 #include "widgets.h"
 
@@ -35,12 +36,7 @@ const QString kGetMeta = QStringLiteral("vtiGetWebMetaInfo");
 const QString kPutMeta = QStringLiteral("vtiPutWebMetaInfo");
 
 // A multi-line box's text as one setting value: its lines joined with CR LF.
-QString memoValue(const QPlainTextEdit *memo)
-{
-    QString t = memo->toPlainText();
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
-}
+QString memoValue(const QPlainTextEdit *memo) { return exactText(memo); }
 
 QPlainTextEdit *settingMemo(const QString &name, int width, int height)
 {

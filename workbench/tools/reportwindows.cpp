@@ -2,6 +2,7 @@
 #include "help.h"
 #include "messages.h"
 #include "printing.h"
+#include "textedit.h"
 #include "widgets.h"
 #include "guarded.h"
 
@@ -143,10 +144,16 @@ QString ReportTextEdit::selectedReportText() const
     return exactText(c.selectedText(), c.selectionStart());
 }
 
+void ReportTextEdit::copySelection() const
+{
+    if (textCursor().hasSelection())
+        copyPlainText(selectedReportText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+}
+
 QMimeData *ReportTextEdit::createMimeDataFromSelection() const
 {
     auto *data = new QMimeData;
-    data->setText(selectedReportText());
+    data->setText(selectedReportText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
     return data;
 }
 
@@ -289,11 +296,11 @@ void ReportWindow::hideEvent(QHideEvent *event)
 
 void ReportWindow::Print() { printPlainText(Text(), m_look.jobTitle); }
 void ReportWindow::PrinterSetup() { printerSetup(); }
-void ReportWindow::CopySelection() { m_edit->copy(); }
+void ReportWindow::CopySelection() { m_edit->copySelection(); }
 void ReportWindow::CopyAll()
 {
     m_edit->selectAll();
-    m_edit->copy();
+    m_edit->copySelection();
 }
 void ReportWindow::ExitWindow() { close(); }
 void ReportWindow::HelpCommand() { applicationHelp(m_look.helpContext); }

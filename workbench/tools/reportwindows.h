@@ -27,6 +27,9 @@ public:
     QString reportText() const;
     // The selected text, lines separated by LF.
     QString selectedReportText() const;
+    // Puts the selection on the clipboard as plain text only, lines ended by CR LF as the
+    // system writes them; nothing happens when nothing is selected.
+    void copySelection() const;
     // How many piece breaks the text holds (none unless a line is very long).
     int pieceBreaks() const { return int(m_pieceBreaks.size()); }
 

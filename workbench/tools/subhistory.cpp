@@ -134,7 +134,7 @@ void Tsubhist::SpeedButton1Click()
 void Tsubhist::SpeedButton2Click()
 {
     Memo12->selectAll();
-    Memo12->copy();
+    Memo12->copySelection();
 }
 
 void Tsubhist::SpeedButton37Click() { close(); }

@@ -8,6 +8,7 @@
 #include "paths.h"
 #include "reportwindows.h"
 #include "settings.h"
+#include "textedit.h"
 #include "widgets.h"
 #include "workbuffer.h"
 
@@ -186,7 +187,7 @@ void TForm1::SpeedButton28Click()
     QStringList lines = header(QStringLiteral("http://") + makerHost() + QStringLiteral("/tesmark.htm"));
     QList<TallyEntry> words;
     if (HeadReadOk)
-        lines += keywordChecks(Memo5->toPlainText(), Memo4->toPlainText(), words);
+        lines += keywordChecks(exactText(Memo5), exactText(Memo4), words);
     else
         lines += headNotRead(HeadReadFailure);
     Form5->AddLine(lines.join(QStringLiteral("\r\n")));

@@ -1,5 +1,6 @@
 // Step 3: the submission run.
 #include "tform1.h"
+#include "textedit.h"
 #include "advgrid.h"
 #include "reportwindows.h"
 #include "runclock.h"
@@ -31,7 +32,7 @@ public:
     void addLogLine(const QString &line) override { f->Memo1->appendPlainText(line); }
     QStringList logLines() const override
     {
-        const QString text = f->Memo1->toPlainText();
+        const QString text = exactText(f->Memo1, u"\n");
         return text.isEmpty() && f->Memo1->document()->blockCount() <= 1 ? QStringList() : text.split(QLatin1Char('\n'));
     }
     void setPanel(int panel, const QString &text) override { f->StatusBar1->setPanel(panel, text); }
