@@ -762,9 +762,11 @@ void TestSubmission::commandsHeldBackDuringRun()
         QVERIFY(w.submissionRunning());
         QVERIFY(w.cbutton->isEnabled());
         for (QWidget *c : {(QWidget *)w.submit, (QWidget *)w.vbutton, (QWidget *)w.SpeedButton22, (QWidget *)w.SpeedButton19,
-                           (QWidget *)w.RzToolbarButton1, (QWidget *)w.SpeedButton3, (QWidget *)w.SpeedButton1})
+                           (QWidget *)w.RzToolbarButton1, (QWidget *)w.SpeedButton3, (QWidget *)w.SpeedButton1,
+                           (QWidget *)w.SpeedButton21, (QWidget *)w.SpeedButton28})
             QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
-        for (QAction *a : {w.Submit1, w.Verify1, w.Next2, w.Next3, w.Submis1, w.Submissions1})
+        for (QAction *a : {w.Submit1, w.Verify1, w.Next2, w.Next3, w.Submis1, w.Submissions1, w.SearchEngineVerification1,
+                           w.RefreshfromtheFrontPageEditor1})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY(!w.File1->isEnabled() && !w.Edit1->isEnabled() && !w.History1->isEnabled());
         QVERIFY(QGuiApplication::overrideCursor());
@@ -781,6 +783,12 @@ void TestSubmission::commandsHeldBackDuringRun()
         w.RzToolbarButton1->click();
         w.TabSheet6Enter();
         w.ActiveEngines.clear();
+        // Nor do the page commands: a head read would fill the title box again.
+        w.memo3->clear();
+        w.SpeedButton21Click();
+        w.SpeedButton1Click();
+        w.SpeedButton28Click();
+        QVERIFY(w.memo3->toPlainText().isEmpty());
         QCOMPARE(b.log(), log);
         QCOMPARE(b.boxes.boxes.size(), 0);
     };
@@ -789,6 +797,14 @@ void TestSubmission::commandsHeldBackDuringRun()
     // The run went on with its own copy of the engines.
     QCOMPARE(b.log().count(kFailed), 2);
     QVERIFY(!b.w->submissionRunning());
+    // Afterwards every command is there again, but Cancel.
+    TForm1 &w = *b.w;
+    for (QWidget *c : {(QWidget *)w.submit, (QWidget *)w.vbutton, (QWidget *)w.SpeedButton22, (QWidget *)w.SpeedButton19,
+                       (QWidget *)w.RzToolbarButton1, (QWidget *)w.SpeedButton3, (QWidget *)w.SpeedButton1,
+                       (QWidget *)w.SpeedButton21, (QWidget *)w.SpeedButton28})
+        QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+    QVERIFY(!w.cbutton->isEnabled());
+    QVERIFY(w.File1->isEnabled() && w.Edit1->isEnabled() && w.History1->isEnabled());
 }
 
 void TestSubmission::closingDuringRun()

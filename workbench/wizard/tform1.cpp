@@ -104,6 +104,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildLayout();
     buildMenus();
     connectHandlers();
+    connect(&m_busy, &BusyState::changed, this, &TForm1::busyStateChanged);
     installStep1KeyHandler();
     // The designed width, or wider where this desktop's fonts need it for every toolbar button.
     int width = 615;
@@ -610,6 +611,25 @@ void TForm1::OrderingInformation1Click()
 {
     murl->setUrl(QStringLiteral("http://") + makerHost() + QStringLiteral("/othord.htm"));
     murl->click();
+}
+
+void TForm1::busyStateChanged(BusyState::Command running)
+{
+    // While any long command runs, everything that would start another one, open a tool window,
+    // or reload or change the page, the engines or the values it reads is disabled; Cancel
+    // serves only a submission run.
+    const bool busy = running != BusyState::Command::None;
+    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton21, SpeedButton1, SpeedButton28, SpeedButton19, SpeedButton3,
+                                                       RzToolbarButton1, SpeedButton22, vbutton, submit})
+        w->setEnabled(!busy);
+    for (QAction *a : {RefreshfromtheFrontPageEditor1, SearchEngineVerification1, Next2, Next3, Verify1, Submit1, Submis1,
+                       Submissions1})
+        a->setEnabled(!busy);
+    for (QMenu *m : {File1, Edit1, History1}) {
+        m->setEnabled(!busy);
+        m->menuAction()->setEnabled(!busy);
+    }
+    cbutton->setEnabled(running == BusyState::Command::Submission);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 #include "automation.h"
+#include "busystate.h"
 #include "submissionvalues.h"
 
 #include <QLabel>
@@ -163,14 +164,13 @@ public:
     void SpeedButton28Click(); // meta tag analysis
     void Memo3KeyDown(QWidget *sender, int key, Qt::KeyboardModifiers shift); // title, key words, description
     void installStep1KeyHandler();
-    bool pageCommandRunning() const { return m_pageCommandRunning; }
+    bool pageCommandRunning() const { return m_busy.isRunning(BusyState::Command::PageCommand); }
     // The last head read: whether it read the head, and the message it showed when it did not.
     bool HeadReadOk = false;
     QString HeadReadFailure;
     QStringList HeadTagList;
 private:
     void readPageHead();
-    bool m_pageCommandRunning = false;
 public:
 
     // --- handlers: step 2, engine selection (tform1_engines.cpp) ---
@@ -186,7 +186,7 @@ public:
     // The update server's base URL: our setting "update/host" (a host, or an http or https
     // URL), the maker's host when it is not set.
     static QString updateServer();
-    bool engineUpdateRunning() const { return m_engineUpdate != nullptr; }
+    bool engineUpdateRunning() const { return m_busy.isRunning(BusyState::Command::EngineUpdate); }
     // Closing during an update stops it at a safe point; true while the close has to wait.
     bool holdCloseForEngineUpdate();
 private:
@@ -203,7 +203,7 @@ public:
     void CheckBox1Click();
     void geturlEndTransfer();
     // From Submit Now to the end of its run; one run at a time.
-    bool submissionRunning() const;
+    bool submissionRunning() const { return m_busy.isRunning(BusyState::Command::Submission); }
     void step3Reset();
     // Closing during a run stops it first; true while the close has to wait for the run's end.
     bool holdCloseForSubmission();
@@ -226,6 +226,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The long command running now, if any; the controls follow it in busyStateChanged().
+    BusyState m_busy;
+    void busyStateChanged(BusyState::Command running);
     void buildLayout();
     void buildMenus();
     void connectHandlers();

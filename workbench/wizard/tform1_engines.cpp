@@ -98,34 +98,12 @@ class UpdateDisplay : public EngineUpdateDisplay
 {
 public:
     explicit UpdateDisplay(TForm1 *form) : f(form) {}
-    ~UpdateDisplay() override
-    {
-        setRunning(false);
-        setHourglass(false);
-    }
+    ~UpdateDisplay() override { setHourglass(false); }
 
     void setStatus(const QString &text) override { f->StatusBar1->setPanel(2, text); }
     void setHourglass(bool on) override { m_hourglass.set(on); }
-    void setRunning(bool running) override
-    {
-        if (running == m_running)
-            return;
-        m_running = running;
-        // Everything that would start another long command (a run, a head read, the analysis,
-        // a tool window) or reload or rewrite the engine list while the update reads it.
-        for (QWidget *w : {static_cast<QWidget *>(f->RzToolbarButton1), static_cast<QWidget *>(f->SpeedButton19),
-                           static_cast<QWidget *>(f->SpeedButton21), static_cast<QWidget *>(f->SpeedButton28),
-                           static_cast<QWidget *>(f->SpeedButton1), static_cast<QWidget *>(f->SpeedButton3),
-                           static_cast<QWidget *>(f->submit), static_cast<QWidget *>(f->vbutton)})
-            w->setEnabled(!running);
-        for (QAction *a : {f->Next2, f->SearchEngineVerification1, f->Submit1, f->Verify1, f->RefreshfromtheFrontPageEditor1,
-                           f->Submis1, f->Submissions1})
-            a->setEnabled(!running);
-        for (QMenu *m : {f->File1, f->Edit1, f->History1}) {
-            m->setEnabled(!running);
-            m->menuAction()->setEnabled(!running);
-        }
-    }
+    // The controls follow the window's busy state, which the update's handler holds throughout.
+    void setRunning(bool) override {}
     void reloadViews(const QString &listFile) override
     {
         f->engtxt->clearCells();
@@ -138,7 +116,6 @@ public:
 private:
     TForm1 *f;
     WaitCursor m_hourglass;
-    bool m_running = false;
 };
 } // namespace
 
@@ -151,7 +128,8 @@ QString TForm1::updateServer()
 void TForm1::RzToolbarButton1Click()
 {
     // One long command at a time.
-    if (engineUpdateRunning() || submissionRunning() || pageCommandRunning())
+    BusyScope busy(m_busy, BusyState::Command::EngineUpdate);
+    if (!busy.started())
         return;
     UpdateDisplay display(this);
     EngineListUpdate update(*geturl, display);

@@ -18,9 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextCursor>
-#include <QToolButton>
 
 namespace {
 QString pageCopyPath() { return applicationFolder() + QStringLiteral("temp/temp.zvt"); }
@@ -53,42 +51,6 @@ private:
     TForm1 *m_form;
     QElapsedTimer m_sincePump;
     WaitCursor m_cursor;
-};
-
-// While a step 1 command runs, the commands that would start another long one, or read the page
-// again under it, are disabled; they get their previous state back afterwards.
-class PageCommandGuard
-{
-public:
-    PageCommandGuard(TForm1 *form, bool &flag) : m_flag(flag)
-    {
-        m_flag = true;
-        for (QToolButton *b : {form->SpeedButton21, form->SpeedButton1, form->SpeedButton28, form->submit, form->RzToolbarButton1})
-            if (b)
-                m_widgets.append({b, b->isEnabled()});
-        for (QAction *a : {form->RefreshfromtheFrontPageEditor1, form->SearchEngineVerification1, form->Submit1})
-            if (a)
-                m_actions.append({a, a->isEnabled()});
-        for (auto &w : m_widgets)
-            w.first->setEnabled(false);
-        for (auto &a : m_actions)
-            a.first->setEnabled(false);
-    }
-    ~PageCommandGuard()
-    {
-        for (auto &w : m_widgets)
-            if (w.first)
-                w.first->setEnabled(w.second);
-        for (auto &a : m_actions)
-            if (a.first)
-                a.first->setEnabled(a.second);
-        m_flag = false;
-    }
-
-private:
-    bool &m_flag;
-    QList<QPair<QPointer<QWidget>, bool>> m_widgets;
-    QList<QPair<QPointer<QAction>, bool>> m_actions;
 };
 
 class Step1KeyFilter : public QObject
@@ -141,16 +103,16 @@ void TForm1::readPageHead()
 
 void TForm1::SpeedButton21Click()
 {
-    // The read lets window messages through: a second step 1 command chosen meanwhile is refused.
-    if (m_pageCommandRunning)
+    // The read lets window messages through: another long command chosen meanwhile is refused.
+    BusyScope busy(m_busy, BusyState::Command::PageCommand);
+    if (!busy.started())
         return;
-    PageCommandGuard busy(this, m_pageCommandRunning);
     readPageHead();
 }
 
 void TForm1::SpeedButton1Click()
 {
-    if (m_pageCommandRunning)
+    if (!m_busy.idle())
         return;
     const QString url = MainEditor.callString(QStringLiteral("vtiGetTopPageURL"));
     SubmissionValues['H'] = url;
@@ -170,11 +132,11 @@ void TForm1::SpeedButton1Click()
 
 void TForm1::SpeedButton28Click()
 {
-    if (m_pageCommandRunning)
+    if (!m_busy.idle())
         return;
     if (!Form5)
         throw Exception(QStringLiteral("The meta tag analysis report window does not exist"));
-    PageCommandGuard busy(this, m_pageCommandRunning);
+    BusyScope busy(m_busy, BusyState::Command::PageCommand);
     memo3->clear();
     Memo4->clear();
     Memo5->clear();

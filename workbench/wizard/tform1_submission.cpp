@@ -22,11 +22,7 @@ class Step3Display : public SubmissionDisplay
 {
 public:
     explicit Step3Display(TForm1 *form) : f(form) {}
-    ~Step3Display() override
-    {
-        setRunning(false);
-        setHourglass(false);
-    }
+    ~Step3Display() override { setHourglass(false); }
 
     void clearLog() override { f->Memo1->clear(); }
     void addLogLine(const QString &line) override { f->Memo1->appendPlainText(line); }
@@ -41,27 +37,8 @@ public:
     void setProcessingStep(const QString &text) override { f->pstep->setText(text); }
     void setProgress(int percent) override { f->ebar->setValue(percent); }
     void setHourglass(bool on) override { m_hourglass.set(on); }
-    void setRunning(bool running) override
-    {
-        if (running == m_running)
-            return;
-        m_running = running;
-        // Everything that would start a second run, change the engines or the values, or use
-        // the HTTP client.
-        for (QWidget *w : {static_cast<QWidget *>(f->vbutton), static_cast<QWidget *>(f->submit),
-                           static_cast<QWidget *>(f->SpeedButton19), static_cast<QWidget *>(f->SpeedButton22),
-                           static_cast<QWidget *>(f->RzToolbarButton1), static_cast<QWidget *>(f->SpeedButton3),
-                           static_cast<QWidget *>(f->SpeedButton1)})
-            w->setEnabled(!running);
-        for (QAction *a : {f->Verify1, f->Submit1, f->Next2, f->Next3, f->RefreshfromtheFrontPageEditor1, f->Submis1,
-                           f->Submissions1})
-            a->setEnabled(!running);
-        for (QMenu *m : {f->File1, f->Edit1, f->History1}) {
-            m->setEnabled(!running);
-            m->menuAction()->setEnabled(!running);
-        }
-        f->cbutton->setEnabled(running);
-    }
+    // The controls follow the window's busy state, which Submit Now holds throughout its run.
+    void setRunning(bool) override {}
     void showReport(const QString &text) override
     {
         if (!Form3)
@@ -75,14 +52,8 @@ public:
 private:
     TForm1 *f;
     WaitCursor m_hourglass;
-    bool m_running = false;
 };
 } // namespace
-
-bool TForm1::submissionRunning() const
-{
-    return m_submissionRun != nullptr;
-}
 
 void TForm1::step3Reset()
 {
@@ -101,14 +72,14 @@ void TForm1::step3Reset()
 
 void TForm1::SpeedButton22Click()
 {
-    if (submissionRunning())
+    if (!m_busy.idle())
         return;
     step3Reset();
 }
 
 void TForm1::vbuttonClick()
 {
-    if (submissionRunning())
+    if (!m_busy.idle())
         return;
     Form3->Clear();
     // One assignment: the report begins with empty lines, which the window keeps this way.
@@ -121,7 +92,8 @@ void TForm1::vbuttonClick()
 
 void TForm1::submitClick()
 {
-    if (submissionRunning())
+    BusyScope busy(m_busy, BusyState::Command::Submission);
+    if (!busy.started())
         return;
     Step3Display display(this);
     SubmissionRun run(*geturl, display, runClock());
