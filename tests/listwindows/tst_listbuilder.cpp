@@ -416,7 +416,7 @@ void TestListBuilder::builderReloadsStep2()
     QCOMPARE(wb.form->enginesavail->itemCount(), 2);
     QCOMPARE(wb.form->enginesavail->caption(0), QString("Fresh"));
     QCOMPARE(wb.ticks(), (QStringList{"-", "-"}));
-    QVERIFY(wb.form->enginesavail->headerItem()->text(0).isEmpty());
+    QVERIFY(wb.form->enginesavail->columnCaption(0).isEmpty());
     QCOMPARE(wb.form->engtxt->rowCount(), 2);
     QCOMPARE(wb.form->engtxt->cell(1, 0), QString("http://fresh.example/"));
     // The count in the status bar is not renewed.
