@@ -1,6 +1,7 @@
 #include "advgrid.h"
 #include "fakes.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -35,6 +36,15 @@ void fillGrid(TAdvStringGrid &grid)
         grid.setCell(0, r, QStringLiteral("old%1").arg(r));
         grid.setCell(1, r, QStringLiteral("url%1").arg(r));
     }
+}
+
+// Three columns of each row, "c0|c1|c2".
+QStringList gridRows(const TAdvStringGrid &grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows.append(grid.cell(0, r) + QLatin1Char('|') + grid.cell(1, r) + QLatin1Char('|') + grid.cell(2, r));
+    return rows;
 }
 
 QStringList listRows(const TAdvListView &list)
@@ -73,6 +83,7 @@ private slots:
     void insertAndRemoveRows();
     void linkCellsOpenWithTheShell();
     void cellEditorKeepsLineBreaks();
+    void modelPassesTheTester();
 
 private:
     QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
@@ -535,6 +546,54 @@ void TestGridFormat::cellEditorKeepsLineBreaks()
     QTest::keyClick(&grid, Qt::Key_Return);
     QCOMPARE(grid.rowCount(), 2); // past the last cell a row is appended
     QCOMPARE(grid.currentRow(), 1);
+}
+
+void TestGridFormat::modelPassesTheTester()
+{
+    using Tester = QAbstractItemModelTester;
+    const QString file = path(QStringLiteral("tester.txt"));
+    writeBytes(file, crlf("3,4\ncw 0,50\n0,0,b\n1,0,x\n0,1,a\n2,3,z\tz\n0,2,B\n"));
+
+    TAdvStringGrid grid;
+    Tester gridTester(grid.model(), Tester::FailureReportingMode::QtTest);
+    LoadGridTextFile(&grid, file);
+    // A row holding a character the code page lacks is kept in full as well.
+    grid.setCell(1, 2, QStringLiteral("\u03a9 wide"));
+    grid.insertRows(1, 2);
+    grid.removeRows(0, 1);
+    QCOMPARE(gridRows(grid), (QStringList{"||", "||", "a||", "B|\u03a9 wide|", "||z\rz"}));
+    grid.sortRows(0);
+    QCOMPARE(gridRows(grid), (QStringList{"||", "||", "||z\rz", "B|\u03a9 wide|", "a||"}));
+    QCOMPARE(grid.model()->data(grid.model()->index(3, 1)).toString(), QStringLiteral("\u03a9 wide"));
+    grid.setCounts(2, 3);
+    QCOMPARE(gridRows(grid), (QStringList{"||", "||", "||"}));
+    grid.setCounts(2, 5);
+    grid.setCell(0, 4, QStringLiteral("last"));
+    grid.removeRows(0, 10);
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.cell(0, 0), QString());
+    LoadGridTextFile(&grid, file);
+    grid.clearCells();
+    QCOMPARE(grid.rowCount(), 4);
+
+    TAdvListView list;
+    list.setCheckBoxes(true);
+    Tester listTester(list.model(), Tester::FailureReportingMode::QtTest);
+    QCOMPARE(list.itemCount(), 0);
+    list.setColumnCount(2);
+    LoadListTextFile(&list, file);
+    QCOMPARE(list.columnCount(), 3);
+    QCOMPARE(list.subItem(3, 2), QStringLiteral("z"));
+    list.setChecked(1, true);
+    QCOMPARE(list.model()->data(list.model()->index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(list.model()->setData(list.model()->index(2, 0), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(list.isChecked(2));
+    QVERIFY(!(list.model()->flags(list.model()->index(0, 0)) & Qt::ItemIsEditable));
+    list.setHeaderLabels({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    QCOMPARE(list.columnCount(), 4);
+    list.clearItems();
+    QCOMPARE(list.itemCount(), 0);
+    QCOMPARE(list.columnCount(), 4);
 }
 
 QObject *newGridFormatTests() { return new TestGridFormat; }
