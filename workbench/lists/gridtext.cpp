@@ -459,14 +459,21 @@ public:
         if (cols <= 0 || rows <= 0 || !gridLimitsError(cols, rows).isEmpty())
             raise(target, noData(fileName));
 
+        // Where each cell line's text starts; it runs to the line end. Reserved in one go: a
+        // doubling vector would hold twice the room, and the old room besides, at its peak.
         struct Cell
         {
             int row;
             int col;
             qsizetype at;
-            qsizetype length;
         };
         std::vector<Cell> cells;
+        {
+            qsizetype lines = 0;
+            for (const char *q = p + pos; (q = static_cast<const char *>(memchr(q, '\r', size_t(p + end - q)))); ++q)
+                ++lines;
+            cells.reserve(size_t(lines) + 1);
+        }
         bool inOrder = true;
         const bool checkListWidths = target != GridTextTarget::Grid;
         GridData grid(cols, rows);
@@ -509,13 +516,18 @@ public:
                 continue;
             if (!cells.empty() && row < cells.back().row)
                 inOrder = false;
-            cells.push_back({row, col, line.data() + c2 + 1 - p, line.size() - c2 - 1});
+            cells.push_back({row, col, line.data() + c2 + 1 - p});
         }
         if (!inOrder)
             std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) { return a.row < b.row; });
 
         // Later lines for the same cell overwrite earlier ones.
+        auto lengthOf = [&](const Cell &c) {
+            const void *cr = memchr(p + c.at, '\r', size_t(end - c.at));
+            return (cr ? static_cast<const char *>(cr) - p : end) - c.at;
+        };
         std::vector<const Cell *> slot(size_t(cols), nullptr);
+        std::vector<qsizetype> length(size_t(cols), 0);
         const qsizetype head = payloadStart(cols);
         for (size_t i = 0; i < cells.size();) {
             const int row = cells[i].row;
@@ -523,8 +535,13 @@ public:
             for (; j < cells.size() && cells[j].row == row; ++j)
                 slot[size_t(cells[j].col)] = &cells[j];
             qsizetype total = 0;
-            for (const Cell *c : slot)
-                total += c ? c->length : 0;
+            for (size_t k = i; k < j; ++k) {
+                const size_t c = size_t(cells[k].col);
+                if (slot[c] == &cells[k]) {
+                    length[c] = lengthOf(cells[k]);
+                    total += length[c];
+                }
+            }
             if (total > 0) {
                 QByteArray block(head + total, Qt::Uninitialized);
                 char *d = block.data();
@@ -535,11 +552,12 @@ public:
                 for (int c = 0; c < cols; ++c) {
                     if (const Cell *cell = slot[size_t(c)]) {
                         const char *from = p + cell->at;
-                        for (qsizetype k = 0; k < cell->length; ++k) {
+                        const qsizetype n = length[size_t(c)];
+                        for (qsizetype k = 0; k < n; ++k) {
                             const char ch = from[k];
                             *out++ = ch == '\t' ? '\r' : ch == '\b' ? '\n' : ch;
                         }
-                        at += quint32(cell->length);
+                        at += quint32(n);
                     }
                     if (c < cols - 1)
                         memcpy(d + kRowHead + qsizetype(c) * 4, &at, 4);
