@@ -12,16 +12,21 @@
 #include <vector>
 
 namespace {
-// A row block: one byte telling how the texts are held (kNarrow: one Windows-1252 byte per
+// The rows of a grid lie one after the other in one arena: at a row's offset the length of its
+// block (quint32), the block, then padding to a multiple of four. A block: one byte telling how the texts are held (kNarrow: one Windows-1252 byte per
 // character; kWide: UTF-16), three bytes of padding so that UTF-16 texts stay aligned, the
 // end offsets of cells 0 to C-2 (quint32, counted in characters), then the texts.
 constexpr char kNarrow = 'A';
 constexpr char kWide = 'W';
 constexpr qsizetype kRowHead = 4;
+constexpr qsizetype kLengthField = 4;
+
+// The room a block of the given length takes in the arena.
+qsizetype arenaRoom(qsizetype blockLength) { return kLengthField + ((blockLength + 3) & ~qsizetype(3)); }
 
 qsizetype payloadStart(int cols) { return kRowHead + qsizetype(cols - 1) * 4; }
 
-quint32 endOffset(const QByteArray &row, int col)
+quint32 endOffset(QByteArrayView row, int col)
 {
     quint32 v;
     memcpy(&v, row.constData() + kRowHead + qsizetype(col) * 4, 4);
@@ -29,7 +34,7 @@ quint32 endOffset(const QByteArray &row, int col)
 }
 
 // Where cell col's text lies in the block: first character and length.
-std::pair<qsizetype, qsizetype> cellSpan(const QByteArray &row, int cols, int col)
+std::pair<qsizetype, qsizetype> cellSpan(QByteArrayView row, int cols, int col)
 {
     const qsizetype start = col == 0 ? 0 : endOffset(row, col - 1);
     const qsizetype unit = row[0] == kWide ? 2 : 1;
@@ -74,7 +79,7 @@ QString decodeNarrow(const char *data, qsizetype size)
     return out;
 }
 
-QString cellOf(const QByteArray &row, int cols, int col)
+QString cellOf(QByteArrayView row, int cols, int col)
 {
     if (row.isEmpty())
         return {};
@@ -126,7 +131,7 @@ QByteArray encodeRow(const QList<QString> &cells)
     return row;
 }
 
-QList<QString> decodeRow(const QByteArray &row, int cols)
+QList<QString> decodeRow(QByteArrayView row, int cols)
 {
     QList<QString> cells(cols);
     if (!row.isEmpty())
@@ -141,26 +146,86 @@ GridData::GridData(int columns, int rows)
     resize(columns, rows);
 }
 
+QByteArrayView GridData::rowBlock(int row) const
+{
+    const qint64 at = m_rowAt[row];
+    if (at < 0)
+        return {};
+    quint32 length;
+    memcpy(&length, m_arena.constData() + at, 4);
+    return QByteArrayView(m_arena.constData() + at + kLengthField, length);
+}
+
+void GridData::storeRow(int row, QByteArrayView block)
+{
+    if (const QByteArrayView old = rowBlock(row); !old.isEmpty())
+        m_garbage += arenaRoom(old.size());
+    if (block.isEmpty()) {
+        m_rowAt[row] = -1;
+        return;
+    }
+    // Rows rewritten by edits leave their old blocks behind; past half the arena they are
+    // dropped in one pass.
+    if (m_garbage > 4096 && m_garbage * 2 > m_arena.size())
+        compact();
+    const qint64 at = m_arena.size();
+    const quint32 length = quint32(block.size());
+    m_arena.resize(at + arenaRoom(block.size()));
+    char *d = m_arena.data() + at;
+    memcpy(d, &length, 4);
+    memcpy(d + kLengthField, block.data(), size_t(block.size()));
+    m_rowAt[row] = at;
+}
+
+void GridData::compact()
+{
+    QByteArray arena;
+    qsizetype room = 0;
+    for (int r = 0; r < m_rows; ++r)
+        if (m_rowAt[r] >= 0)
+            room += arenaRoom(rowBlock(r).size());
+    arena.reserve(room);
+    for (int r = 0; r < m_rows; ++r) {
+        if (m_rowAt[r] < 0)
+            continue;
+        const QByteArrayView block = rowBlock(r);
+        const qint64 at = arena.size();
+        arena.append(m_arena.constData() + m_rowAt[r], arenaRoom(block.size()));
+        m_rowAt[r] = at;
+    }
+    m_arena = std::move(arena);
+    m_garbage = 0;
+}
+
 void GridData::resize(int columns, int rows)
 {
     columns = qMax(1, columns);
     rows = qMax(1, rows);
-    if (columns == m_cols && rows == m_rows && m_data.size() == rows)
+    if (columns == m_cols && rows == m_rows && m_rowAt.size() == rows)
         return;
+    if (rows < m_rows)
+        m_garbage += m_arena.size(); // recounted below when compacting
+    m_rowAt.resize(rows, -1);
+    m_rows = qMin(m_rows, rows);
     if (columns != m_cols) {
-        for (QByteArray &row : m_data) {
-            if (row.isEmpty())
+        const GridData old = *this;
+        m_arena.clear();
+        m_garbage = 0;
+        for (int r = 0; r < m_rows; ++r) {
+            if (m_rowAt[r] < 0)
                 continue;
-            QList<QString> cells = decodeRow(row, m_cols);
+            QList<QString> cells = decodeRow(old.rowBlock(r), m_cols);
             cells.resize(columns);
-            row = encodeRow(cells);
+            m_rowAt[r] = -1;
+            storeRow(r, encodeRow(cells));
         }
     }
-    m_data.resize(rows);
+    m_rows = rows;
     m_widths.resize(columns, kDefaultWidth);
     m_widthSet.resize(columns, false);
     m_cols = columns;
-    m_rows = rows;
+    if (m_garbage > 0)
+        compact();
 }
 
 void GridData::setWidth(int col, int width)
@@ -175,30 +240,32 @@ QString GridData::cell(int col, int row) const
 {
     if (col < 0 || col >= m_cols || row < 0 || row >= m_rows)
         return {};
-    return cellOf(m_data[row], m_cols, col);
+    return cellOf(rowBlock(row), m_cols, col);
 }
 
 bool GridData::isCellEmpty(int col, int row) const
 {
-    if (col < 0 || col >= m_cols || row < 0 || row >= m_rows || m_data[row].isEmpty())
+    if (col < 0 || col >= m_cols || row < 0 || row >= m_rows || m_rowAt[row] < 0)
         return true;
-    return cellSpan(m_data[row], m_cols, col).second == 0;
+    return cellSpan(rowBlock(row), m_cols, col).second == 0;
 }
 
 void GridData::setCell(int col, int row, const QString &text)
 {
     if (col < 0 || col >= m_cols || row < 0 || row >= m_rows)
         return;
-    if (text.isEmpty() && m_data[row].isEmpty())
+    if (text.isEmpty() && m_rowAt[row] < 0)
         return;
-    QList<QString> cells = decodeRow(m_data[row], m_cols);
+    QList<QString> cells = decodeRow(rowBlock(row), m_cols);
     cells[col] = text;
-    m_data[row] = encodeRow(cells);
+    storeRow(row, encodeRow(cells));
 }
 
 void GridData::clearCells()
 {
-    m_data = QList<QByteArray>(m_rows);
+    m_rowAt = QList<qint64>(m_rows, -1);
+    m_arena = QByteArray();
+    m_garbage = 0;
 }
 
 void GridData::insertRows(int row, int count)
@@ -206,7 +273,7 @@ void GridData::insertRows(int row, int count)
     if (count <= 0)
         return;
     row = qBound(0, row, m_rows);
-    m_data.insert(row, count, QByteArray());
+    m_rowAt.insert(row, count, -1);
     m_rows += count;
 }
 
@@ -216,11 +283,15 @@ void GridData::removeRows(int row, int count)
         return;
     count = qMin(count, m_rows - row);
     if (count >= m_rows) {
-        m_data = QList<QByteArray>(1);
+        clearCells();
+        m_rowAt = QList<qint64>(1, -1);
         m_rows = 1;
         return;
     }
-    m_data.remove(row, count);
+    for (int r = row; r < row + count; ++r)
+        if (m_rowAt[r] >= 0)
+            m_garbage += arenaRoom(rowBlock(r).size());
+    m_rowAt.remove(row, count);
     m_rows -= count;
 }
 
@@ -228,18 +299,34 @@ GridData GridData::pickRows(const QList<int> &rows) const
 {
     GridData out = *this;
     out.m_rows = qMax(1, int(rows.size()));
-    QList<QByteArray> data(out.m_rows);
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        if (rows[i] >= 0 && rows[i] < m_rows)
-            data[i] = m_data[rows[i]];
-    out.m_data = std::move(data);
+    QList<qint64> at(out.m_rows, -1);
+    qsizetype live = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i] >= 0 && rows[i] < m_rows && m_rowAt[rows[i]] >= 0) {
+            at[i] = m_rowAt[rows[i]];
+            live += arenaRoom(rowBlock(rows[i]).size());
+        }
+    }
+    out.m_rowAt = std::move(at);
+    // A row picked twice shares its block; the count is only a hint for compacting.
+    out.m_garbage = qMax<qsizetype>(0, m_arena.size() - live);
     return out;
+}
+
+bool operator==(const GridData &a, const GridData &b)
+{
+    if (a.m_cols != b.m_cols || a.m_rows != b.m_rows || a.m_widths != b.m_widths || a.m_widthSet != b.m_widthSet)
+        return false;
+    for (int r = 0; r < a.m_rows; ++r)
+        if (a.rowBlock(r) != b.rowBlock(r))
+            return false;
+    return true;
 }
 
 namespace {
 // A text as the codes the list file holds: Windows-1252 bytes as they are, characters the
 // code page lacks after all of them.
-QString sortKey(const QByteArray &row, int cols, int col)
+QString sortKey(QByteArrayView row, int cols, int col)
 {
     if (row.isEmpty())
         return {};
@@ -268,7 +355,7 @@ QList<int> GridData::sortedOrder(int column) const
     QList<QString> keys(qsizetype(m_rows) * k);
     for (int r = 0; r < m_rows; ++r)
         for (qsizetype i = 0; i < k; ++i)
-            keys[r * k + i] = sortKey(m_data[r], m_cols, keyColumns[i]);
+            keys[r * k + i] = sortKey(rowBlock(r), m_cols, keyColumns[i]);
     QList<int> order(m_rows);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -529,44 +616,56 @@ public:
         std::vector<const Cell *> slot(size_t(cols), nullptr);
         std::vector<qsizetype> length(size_t(cols), 0);
         const qsizetype head = payloadStart(cols);
-        for (size_t i = 0; i < cells.size();) {
-            const int row = cells[i].row;
-            size_t j = i;
-            for (; j < cells.size() && cells[j].row == row; ++j)
-                slot[size_t(cells[j].col)] = &cells[j];
-            qsizetype total = 0;
-            for (size_t k = i; k < j; ++k) {
-                const size_t c = size_t(cells[k].col);
-                if (slot[c] == &cells[k]) {
-                    length[c] = lengthOf(cells[k]);
-                    total += length[c];
-                }
-            }
-            if (total > 0) {
-                QByteArray block(head + total, Qt::Uninitialized);
-                char *d = block.data();
-                d[0] = kNarrow;
-                d[1] = d[2] = d[3] = 0;
-                char *out = d + head;
-                quint32 at = 0;
-                for (int c = 0; c < cols; ++c) {
-                    if (const Cell *cell = slot[size_t(c)]) {
-                        const char *from = p + cell->at;
-                        const qsizetype n = length[size_t(c)];
-                        for (qsizetype k = 0; k < n; ++k) {
-                            const char ch = from[k];
-                            *out++ = ch == '\t' ? '\r' : ch == '\b' ? '\n' : ch;
-                        }
-                        at += quint32(n);
+        // Two passes: the first sizes the arena, so that it is allocated once and exactly.
+        for (int pass = 0; pass < 2; ++pass) {
+            qsizetype room = 0;
+            for (size_t i = 0; i < cells.size();) {
+                const int row = cells[i].row;
+                size_t j = i;
+                for (; j < cells.size() && cells[j].row == row; ++j)
+                    slot[size_t(cells[j].col)] = &cells[j];
+                qsizetype total = 0;
+                for (size_t k = i; k < j; ++k) {
+                    const size_t c = size_t(cells[k].col);
+                    if (slot[c] == &cells[k]) {
+                        length[c] = lengthOf(cells[k]);
+                        total += length[c];
                     }
-                    if (c < cols - 1)
-                        memcpy(d + kRowHead + qsizetype(c) * 4, &at, 4);
                 }
-                grid.m_data[row] = std::move(block);
+                if (total > 0 && pass == 0) {
+                    room += arenaRoom(head + total);
+                } else if (total > 0) {
+                    const qint64 blockAt = grid.m_arena.size();
+                    grid.m_arena.resize(blockAt + arenaRoom(head + total));
+                    char *d = grid.m_arena.data() + blockAt;
+                    const quint32 blockLength = quint32(head + total);
+                    memcpy(d, &blockLength, 4);
+                    d += kLengthField;
+                    d[0] = kNarrow;
+                    d[1] = d[2] = d[3] = 0;
+                    char *out = d + head;
+                    quint32 at = 0;
+                    for (int c = 0; c < cols; ++c) {
+                        if (const Cell *cell = slot[size_t(c)]) {
+                            const char *from = p + cell->at;
+                            const qsizetype n = length[size_t(c)];
+                            for (qsizetype k = 0; k < n; ++k) {
+                                const char ch = from[k];
+                                *out++ = ch == '\t' ? '\r' : ch == '\b' ? '\n' : ch;
+                            }
+                            at += quint32(n);
+                        }
+                        if (c < cols - 1)
+                            memcpy(d + kRowHead + qsizetype(c) * 4, &at, 4);
+                    }
+                    grid.m_rowAt[row] = blockAt;
+                }
+                for (size_t k = i; k < j; ++k)
+                    slot[size_t(cells[k].col)] = nullptr;
+                i = j;
             }
-            for (size_t k = i; k < j; ++k)
-                slot[size_t(cells[k].col)] = nullptr;
-            i = j;
+            if (pass == 0)
+                grid.m_arena.reserve(room);
         }
         return grid;
     }
@@ -609,7 +708,7 @@ QByteArray gridTextBytes(const GridData &grid)
     };
     const qsizetype head = payloadStart(cols);
     for (int r = 0; r < rows; ++r) {
-        const QByteArray &row = grid.m_data[r];
+        const QByteArrayView row = grid.rowBlock(r);
         if (row.isEmpty())
             continue;
         const bool narrow = row[0] == kNarrow;

@@ -2,6 +2,7 @@
 #include "error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -60,7 +61,7 @@ public:
     bool isCellEmpty(int col, int row) const;
     void setCell(int col, int row, const QString &text);
     void clearCells();
-    bool isRowEmpty(int row) const { return row < 0 || row >= m_rows || m_data[row].isEmpty(); }
+    bool isRowEmpty(int row) const { return row < 0 || row >= m_rows || m_rowAt[row] < 0; }
 
     // Blank rows at row (the rows from there move down); at rowCount() they are appended.
     void insertRows(int row, int count = 1);
@@ -73,7 +74,7 @@ public:
     // with equal texts there by the other columns from the left. Stable.
     QList<int> sortedOrder(int column) const;
 
-    friend bool operator==(const GridData &, const GridData &) = default;
+    friend bool operator==(const GridData &, const GridData &);
 
 private:
     friend class GridTextReader;
@@ -82,7 +83,13 @@ private:
     int m_rows = 1;
     QList<int> m_widths;
     QList<bool> m_widthSet;
-    QList<QByteArray> m_data; // one block per row, empty for a row without text
+    // The row's block, empty for a row without text.
+    QByteArrayView rowBlock(int row) const;
+    void storeRow(int row, QByteArrayView block);
+    void compact();
+    QByteArray m_arena;    // the row blocks, one after the other
+    QList<qint64> m_rowAt; // where each row's block lies in the arena, -1 for a row without text
+    qsizetype m_garbage = 0; // room of blocks no row uses any more
 };
 
 // Limits on line 1: a list from outside (a download, an import) must not be able to make the
