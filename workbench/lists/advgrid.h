@@ -25,7 +25,6 @@ public:
     void setGridData(GridData &&data);
     // Counts of a grid (each at least 1); cells that still fit stay.
     void setCounts(int columns, int rows);
-    void setColumnWidthData(int col, int width) { m_data.setWidth(col, width); }
     QString cell(int col, int row) const { return m_data.cell(col, row); }
     // Changes one cell, telling the views.
     void setCell(int col, int row, const QString &text);
