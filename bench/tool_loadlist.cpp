@@ -27,9 +27,12 @@ int main(int argc, char **argv)
         std::printf("%s\n", e.message().toUtf8().constData());
         return 1;
     }
-    QByteArray out = QByteArray::number(grid.columnCount()) + ',' + QByteArray::number(grid.rowCount()) + '\n';
-    for (int r = 0; r < list.itemCount(); ++r)
-        out += list.caption(r).toUtf8() + '\t' + list.subItem(r, 1).toUtf8() + '\n';
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    // Row by row: the whole text at once would weigh as much as the list itself.
+    const QByteArray counts = QByteArray::number(grid.columnCount()) + ',' + QByteArray::number(grid.rowCount()) + '\n';
+    std::fwrite(counts.constData(), 1, size_t(counts.size()), stdout);
+    for (int r = 0; r < list.itemCount(); ++r) {
+        const QByteArray row = list.caption(r).toUtf8() + '\t' + list.subItem(r, 1).toUtf8() + '\n';
+        std::fwrite(row.constData(), 1, size_t(row.size()), stdout);
+    }
     return 0;
 }

@@ -23,6 +23,16 @@ protected:
 RealFileDialogs g_real;
 FileDialogs *g_service = nullptr;
 
+// A description that shows its own patterns ("Engine List (*.txt)", "*.*"): the dialog then
+// shows the descriptions alone, or the patterns would stand there twice.
+bool describesPatterns(const FileDialogs::Options &options)
+{
+    for (const auto &[description, pattern] : options.filters)
+        if (description.contains(pattern))
+            return true;
+    return false;
+}
+
 bool isPattern(const QString &name)
 {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
@@ -85,6 +95,7 @@ QFileDialog *createFileDialog(FileDialogs::Mode mode, const FileDialogs::Options
         dialog->setDirectory(resolvePath(options.initialFolder));
     // Names match the filters without regard to case, as on the system the files come from.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    dialog->setOption(QFileDialog::HideNameFilterDetails, describesPatterns(options));
     dialog->setNameFilters(FileDialogs::nameFilters(options));
     dialog->setDefaultSuffix(options.defaultExtension);
     if (!options.initialFileName.isEmpty() && !isPattern(options.initialFileName))

@@ -36,7 +36,8 @@ public:
     // The patterns a filter lists, for QFileDialog and QDir: "*.*" lists every file, also one
     // without an extension. The dialog matches them without regard to case.
     static QStringList filterPatterns(const QString &pattern);
-    // Filter entries as QFileDialog shows them: "Description (patterns)".
+    // Filter entries as QFileDialog takes them: "Description (patterns)". When a description
+    // shows its patterns itself ("Engine List (*.txt)"), the dialog shows the descriptions alone.
     static QStringList nameFilters(const Options &options);
 
 protected:

@@ -1,6 +1,7 @@
 #include "advgrid.h"
 #include "fakes.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -37,6 +38,15 @@ void fillGrid(TAdvStringGrid &grid)
     }
 }
 
+// Three columns of each row, "c0|c1|c2".
+QStringList gridRows(const TAdvStringGrid &grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows.append(grid.cell(0, r) + QLatin1Char('|') + grid.cell(1, r) + QLatin1Char('|') + grid.cell(2, r));
+    return rows;
+}
+
 QStringList listRows(const TAdvListView &list)
 {
     QStringList rows;
@@ -61,6 +71,8 @@ private slots:
     void declaredRowsBeyondNamedCells();
     void loadReplacesEarlierContent();
     void linesOutsideTheGridChangeNothing();
+    void widthLineFields_data();
+    void widthLineFields();
     void rejectedFiles_data();
     void rejectedFiles();
     void lfOnlyFileGivesCountsOnly();
@@ -71,6 +83,7 @@ private slots:
     void insertAndRemoveRows();
     void linkCellsOpenWithTheShell();
     void cellEditorKeepsLineBreaks();
+    void modelPassesTheTester();
 
 private:
     QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
@@ -226,9 +239,9 @@ void TestGridFormat::loadReplacesEarlierContent()
     list.setHeaderLabels({QStringLiteral("Site"), QStringLiteral("Submit Url"), QStringLiteral("x"), QStringLiteral("y")});
     LoadListTextFile(&list, path(QStringLiteral("three.txt")));
     QCOMPARE(list.columnCount(), 4);
-    QVERIFY(list.headerItem()->text(0).isEmpty());
-    QVERIFY(list.headerItem()->text(2).isEmpty());
-    QCOMPARE(list.headerItem()->text(3), QStringLiteral("y"));
+    QVERIFY(list.columnCaption(0).isEmpty());
+    QVERIFY(list.columnCaption(2).isEmpty());
+    QCOMPARE(list.columnCaption(3), QStringLiteral("y"));
 }
 
 void TestGridFormat::linesOutsideTheGridChangeNothing()
@@ -242,7 +255,7 @@ void TestGridFormat::linesOutsideTheGridChangeNothing()
     grid.setColumnWidth(1, 333);
     LoadGridTextFile(&grid, path(QStringLiteral("odd.txt")));
     QCOMPARE(grid.columnCount(), 2);
-    QCOMPARE(grid.columnWidth(0), 100);
+    QCOMPARE(grid.columnWidth(0), 77); // "cw x,77": "x" starts a hex number without digits, 0
     QCOMPARE(grid.columnWidth(1), 333); // no usable width line for it
     GridData data = grid.gridData();
     QCOMPARE(data.cell(0, 0), QStringLiteral("later wins"));
@@ -254,6 +267,41 @@ void TestGridFormat::linesOutsideTheGridChangeNothing()
         for (int c = 0; c < data.colCount(); ++c)
             filled += !data.cell(c, r).isEmpty();
     QCOMPARE(filled, 3);
+}
+
+void TestGridFormat::widthLineFields_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("width0");
+    QTest::addColumn<int>("width1");
+    // The column field runs from the fourth character to the first comma, read as every
+    // number field: an empty or unreadable field is column 0.
+    QTest::newRow("blank field") << QByteArray("cw ,77") << 77 << 150;
+    QTest::newRow("no blank") << QByteArray("cw1,200") << 200 << 150;
+    QTest::newRow("column 1") << QByteArray("cw 1,200") << 100 << 200;
+    QTest::newRow("two blanks") << QByteArray("cw  1,201") << 100 << 201;
+    QTest::newRow("hex") << QByteArray("cw 0x1,55") << 100 << 55;
+    QTest::newRow("letters") << QByteArray("cw abc,66") << 66 << 150;
+    QTest::newRow("no comma") << QByteArray("cw 1") << 100 << 150;
+    QTest::newRow("outside") << QByteArray("cw 2,9") << 100 << 150;
+    QTest::newRow("negative column") << QByteArray("cw -1,9") << 100 << 150;
+}
+
+void TestGridFormat::widthLineFields()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, width0);
+    QFETCH(int, width1);
+    const QString file = path(QStringLiteral("cw.txt"));
+    writeBytes(file, "2,1\r\ncw 0,100\r\ncw 1,150\r\n" + line + "\r\n0,0,x\r\n");
+    TAdvStringGrid grid;
+    LoadGridTextFile(&grid, file);
+    QCOMPARE(grid.columnWidth(0), width0);
+    QCOMPARE(grid.columnWidth(1), width1);
+    TAdvListView list;
+    LoadListTextFile(&list, file);
+    QCOMPARE(list.columnWidth(0), width0);
+    QCOMPARE(list.caption(0), QStringLiteral("x"));
 }
 
 void TestGridFormat::rejectedFiles_data()
@@ -366,11 +414,13 @@ void TestGridFormat::listViewWidths()
     QVERIFY(list.columnWidth(0) > 0);
     QVERIFY(list.columnWidth(1) > 0);
 
-    // Below -2 the list view refuses the file before anything changes; the grid takes it.
-    writeBytes(file, crlf("2,2\ncw 0,50\ncw 1,-3\n0,0,other\n"));
-    const QStringList before = listRows(list);
+    // Below -2 the list view's load ends with the range error; the items and the widths read
+    // before the line stay. The grid takes the file.
+    writeBytes(file, crlf("2,3\ncw 0,50\n0,0,before\ncw 1,-3\n0,1,after\n"));
     QVERIFY_THROWS_EXCEPTION(ERangeError, LoadListTextFile(&list, file));
-    QCOMPARE(listRows(list), before);
+    QCOMPARE(listRows(list), (QStringList{"before|", "|", "|"}));
+    QCOMPARE(list.columnWidth(0), 50);
+    writeBytes(file, crlf("2,2\ncw 0,50\ncw 1,-3\n0,0,other\n"));
     QVERIFY_THROWS_EXCEPTION(ERangeError, readGridTextFile(file, GridTextTarget::GridAndListView));
     TAdvStringGrid grid;
     LoadGridTextFile(&grid, file);
@@ -496,6 +546,54 @@ void TestGridFormat::cellEditorKeepsLineBreaks()
     QTest::keyClick(&grid, Qt::Key_Return);
     QCOMPARE(grid.rowCount(), 2); // past the last cell a row is appended
     QCOMPARE(grid.currentRow(), 1);
+}
+
+void TestGridFormat::modelPassesTheTester()
+{
+    using Tester = QAbstractItemModelTester;
+    const QString file = path(QStringLiteral("tester.txt"));
+    writeBytes(file, crlf("3,4\ncw 0,50\n0,0,b\n1,0,x\n0,1,a\n2,3,z\tz\n0,2,B\n"));
+
+    TAdvStringGrid grid;
+    Tester gridTester(grid.model(), Tester::FailureReportingMode::QtTest);
+    LoadGridTextFile(&grid, file);
+    // A row holding a character the code page lacks is kept in full as well.
+    grid.setCell(1, 2, QStringLiteral("\u03a9 wide"));
+    grid.insertRows(1, 2);
+    grid.removeRows(0, 1);
+    QCOMPARE(gridRows(grid), (QStringList{"||", "||", "a||", "B|\u03a9 wide|", "||z\rz"}));
+    grid.sortRows(0);
+    QCOMPARE(gridRows(grid), (QStringList{"||", "||", "||z\rz", "B|\u03a9 wide|", "a||"}));
+    QCOMPARE(grid.model()->data(grid.model()->index(3, 1)).toString(), QStringLiteral("\u03a9 wide"));
+    grid.setCounts(2, 3);
+    QCOMPARE(gridRows(grid), (QStringList{"||", "||", "||"}));
+    grid.setCounts(2, 5);
+    grid.setCell(0, 4, QStringLiteral("last"));
+    grid.removeRows(0, 10);
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.cell(0, 0), QString());
+    LoadGridTextFile(&grid, file);
+    grid.clearCells();
+    QCOMPARE(grid.rowCount(), 4);
+
+    TAdvListView list;
+    list.setCheckBoxes(true);
+    Tester listTester(list.model(), Tester::FailureReportingMode::QtTest);
+    QCOMPARE(list.itemCount(), 0);
+    list.setColumnCount(2);
+    LoadListTextFile(&list, file);
+    QCOMPARE(list.columnCount(), 3);
+    QCOMPARE(list.subItem(3, 2), QStringLiteral("z"));
+    list.setChecked(1, true);
+    QCOMPARE(list.model()->data(list.model()->index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(list.model()->setData(list.model()->index(2, 0), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(list.isChecked(2));
+    QVERIFY(!(list.model()->flags(list.model()->index(0, 0)) & Qt::ItemIsEditable));
+    list.setHeaderLabels({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    QCOMPARE(list.columnCount(), 4);
+    list.clearItems();
+    QCOMPARE(list.itemCount(), 0);
+    QCOMPARE(list.columnCount(), 4);
 }
 
 QObject *newGridFormatTests() { return new TestGridFormat; }

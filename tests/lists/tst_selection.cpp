@@ -59,7 +59,7 @@ struct Workbench
             out.append(list()->caption(r) + QLatin1Char('|') + list()->subItem(r, 1));
         return out;
     }
-    void select(int row) const { list()->setCurrentItem(list()->topLevelItem(row)); }
+    void select(int row) const { list()->selectRow(row); }
 };
 } // namespace
 
@@ -95,7 +95,7 @@ void TestSelection::nextShowsEveryRowUnticked()
     QCOMPARE(wb.ticks(), QStringList(4, QStringLiteral("-")));
     QCOMPARE(wb.list()->columnWidth(0), 100);
     QCOMPARE(wb.list()->columnWidth(1), 340);
-    QVERIFY(wb.list()->headerItem()->text(0).isEmpty());
+    QVERIFY(wb.list()->columnCaption(0).isEmpty());
     QCOMPARE(wb.form->engtxt->rowCount(), 4);
     QCOMPARE(wb.form->engtxt->cell(1, 1), QStringLiteral("https://nameless.example/"));
     QCOMPARE(wb.form->StatusBar1->panel(0), QStringLiteral("Ready"));

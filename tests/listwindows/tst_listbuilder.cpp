@@ -66,6 +66,8 @@ private slots:
 
     void linksWindowShowsTheList();
     void linksWindowOpensOnlyWebAndMailLinks();
+    void installedLinksShowWholeNames();
+    void linksWindowKeepsRowsBeforeABadWidth();
     void linksWindowWithoutList_data();
     void linksWindowWithoutList();
 
@@ -337,6 +339,51 @@ void TestListBuilder::linksWindowShowsTheList()
     QVERIFY(!w.isVisible());
 }
 
+void TestListBuilder::installedLinksShowWholeNames()
+{
+    // The installed list as the links window and the builder show it: no site name is cut.
+    RecordingMessages messages;
+    RecordingHelp help;
+    TempProgramFolder folder;
+    TForm6 links;
+    links.show();
+    QVERIFY(links.enginesavail->itemCount() > 0);
+    const QFontMetrics fm(links.enginesavail->font());
+    const int margins = 2 * (links.enginesavail->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    for (int r = 0; r < links.enginesavail->itemCount(); ++r) {
+        const QString name = links.enginesavail->caption(r);
+        QVERIFY2(fm.horizontalAdvance(name) + margins <= links.enginesavail->columnWidth(0), qPrintable(name));
+    }
+    Telistbld builder;
+    builder.SpeedButton1Click();
+    for (int r = 0; r < builder.grid1->rowCount(); ++r) {
+        const QString name = builder.grid1->cell(0, r);
+        QVERIFY2(QFontMetrics(builder.grid1->font()).horizontalAdvance(name) + margins <= builder.grid1->columnWidth(0),
+                 qPrintable(name));
+    }
+    // The data file stays as Windows writes it.
+    const QByteArray bytes = folder.read("engines/links.txt");
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+}
+
+void TestListBuilder::linksWindowKeepsRowsBeforeABadWidth()
+{
+    RecordingMessages messages;
+    RecordingHelp help;
+    TempProgramFolder folder;
+    folder.write("engines/links.txt", "2,3\r\ncw 0,150\r\n0,0,One\r\n1,0,http://one.example/\r\ncw 1,-3\r\n0,1,Two\r\n");
+    TForm6 w;
+    // The range error is shown; the rows and widths read before it stay, the count is not set.
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(w.enginesavail->itemCount(), 3);
+    QCOMPARE(w.enginesavail->caption(0), QString("One"));
+    QCOMPARE(w.enginesavail->subItem(0, 1), QString("http://one.example/"));
+    QCOMPARE(w.enginesavail->caption(1), QString());
+    QCOMPARE(w.enginesavail->columnWidth(0), 150);
+    QVERIFY(w.t1->text().isEmpty());
+}
+
 void TestListBuilder::linksWindowOpensOnlyWebAndMailLinks()
 {
     RecordingMessages messages;
@@ -416,7 +463,7 @@ void TestListBuilder::builderReloadsStep2()
     QCOMPARE(wb.form->enginesavail->itemCount(), 2);
     QCOMPARE(wb.form->enginesavail->caption(0), QString("Fresh"));
     QCOMPARE(wb.ticks(), (QStringList{"-", "-"}));
-    QVERIFY(wb.form->enginesavail->headerItem()->text(0).isEmpty());
+    QVERIFY(wb.form->enginesavail->columnCaption(0).isEmpty());
     QCOMPARE(wb.form->engtxt->rowCount(), 2);
     QCOMPARE(wb.form->engtxt->cell(1, 0), QString("http://fresh.example/"));
     // The count in the status bar is not renewed.

@@ -261,7 +261,7 @@ void TestListEditor::saveAsKeepsTheCurrentFile()
     QCOMPARE(e.dialogs.shown[1].mode, Mode::Save);
     QCOMPARE(o.title, QString("Save Engine List"));
     QCOMPARE(o.initialFolder, e.folder.path() + "engines");
-    QCOMPARE(o.initialFileName, e.folder.file("engines/mine.txt"));
+    QCOMPARE(o.initialFileName, QString("mine.txt"));
     QCOMPARE(o.filters[0], (QPair<QString, QString>{"Orlem Engine List", "*.txt"}));
     QCOMPARE(o.filters[1], (QPair<QString, QString>{"All Files (*.*)", "*.*"}));
     QCOMPARE(e.messages.texts(), QStringList{"File Saved Successfully"});
@@ -292,7 +292,8 @@ void TestListEditor::saveAsCancelAndFailure()
     const QString blocked = e.folder.file("engines/mine.txt/sub.txt");
     e.dialogs.typed = {blocked};
     e.window->RzToolbarButton3Click();
-    QCOMPARE(e.messages.texts(), QStringList{"An error occurred when saving: " + blocked});
+    QCOMPARE(e.messages.boxes.size(), 1);
+    QVERIFY(e.messages.texts().first().startsWith("An error occurred when saving: " + blocked + "\r\n"));
     QCOMPARE(e.messages.boxes[0].kind, Kind::Error);
     QCOMPARE(e.window->grid1->rowCount(), 3);
 
@@ -302,7 +303,10 @@ void TestListEditor::saveAsCancelAndFailure()
     e.window->grid1->setCell(0, 0, QString::fromUtf8("\u0410"));
     e.dialogs.typed = {e.folder.file("imp/old.txt")};
     e.window->RzToolbarButton3Click();
-    QCOMPARE(e.messages.texts(), QStringList{"An error occurred when saving: " + e.folder.file("imp/old.txt")});
+    // The box names the character, as Save's does.
+    QCOMPARE(e.messages.texts(), QStringList{"An error occurred when saving: " + e.folder.file("imp/old.txt") + "\r\n"
+                                             + QString::fromUtf8("The character '\u0410' (U+0410) cannot be saved in a "
+                                                                 "Windows-1252 text file")});
     QCOMPARE(e.folder.read("imp/old.txt"), listFile({{"Old", ""}}));
     QCOMPARE(EditedListFile, e.folder.file("engines/mine.txt"));
 

@@ -71,10 +71,24 @@ struct Bench
     // selection from the same ticks.
     void select(const QStringList &engines)
     {
-        for (const QString &e : engines) {
-            auto *item = new QTreeWidgetItem(w->enginesavail, {e, "http://" + e});
-            item->setCheckState(0, Qt::Checked);
+        // Appended after the rows the list holds, and ticked.
+        TAdvListView *list = w->enginesavail;
+        const int had = list->itemCount();
+        QList<bool> ticks;
+        GridData rows(2, had + int(engines.size()));
+        for (int r = 0; r < had; ++r) {
+            rows.setCell(0, r, list->caption(r));
+            rows.setCell(1, r, list->subItem(r, 1));
+            ticks.append(list->isChecked(r));
         }
+        for (int i = 0; i < engines.size(); ++i) {
+            rows.setCell(0, had + i, engines[i]);
+            rows.setCell(1, had + i, "http://" + engines[i]);
+            ticks.append(true);
+        }
+        list->setListData(rows);
+        for (int r = 0; r < ticks.size(); ++r)
+            list->setChecked(r, ticks[r]);
         w->SpeedButton22Click();
     }
     void define(const QString &engine, const QByteArray &usesCategories, const QString &engineString)
@@ -449,7 +463,7 @@ void TestSubmission::ticksTakeEffectThroughNext()
     QCOMPARE(b.w->StatusBar1->panel(2), QString("Search Engine Submission"));
     QCOMPARE(b.w->activePage(), b.w->TabSheet6);
     // Untick in step 2, come back by the tab: the report still lists the engines of the last reset.
-    b.w->enginesavail->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    b.w->enginesavail->setChecked(1, false);
     b.w->bringToFront(b.w->TabSheet4);
     b.w->bringToFront(b.w->TabSheet6);
     QStringList shown;

@@ -1,17 +1,14 @@
 #include "advgrid.h"
-#include "codec.h"
 #include "shell.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHash>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QStyledItemDelegate>
-#include <algorithm>
-#include <numeric>
+#include <QTextDocument>
 
 namespace {
 // Cell texts hold CR LF; Qt's text drawing and editors know only LF.
@@ -34,6 +31,46 @@ void styleLink(QStyleOptionViewItem *option, const QColor &color)
     option->palette.setColor(QPalette::Text, color);
     option->textElideMode = Qt::ElideNone;
 }
+
+// The multi-line cell editor. It remembers the document exactly as the cell's text filled it,
+// so that a cell the user did not change is never written back: the editor cannot tell a lone
+// CR or LF from CR LF, and toPlainText() would turn a no-break space into a blank.
+class CellEditor : public QPlainTextEdit
+{
+public:
+    explicit CellEditor(QWidget *parent) : QPlainTextEdit(parent) {}
+
+    void load(const QString &cellText)
+    {
+        setPlainText(toEditorText(cellText));
+        m_loaded = document()->toRawText();
+        moveCursor(QTextCursor::End);
+    }
+    bool changed() const { return document()->toRawText() != m_loaded; }
+    // The text as the cell holds it: paragraph ends become CR LF, everything else stays.
+    QString cellText() const
+    {
+        QString text = document()->toRawText();
+        text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+        return fromEditorText(text);
+    }
+    bool linkCell = false;
+
+protected:
+    // A right click on a link cell only makes it current and opens its editor; the editor's
+    // own menu would take the keys that follow.
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        if (linkCell) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::contextMenuEvent(event);
+    }
+
+private:
+    QString m_loaded;
+};
 
 class GridCellDelegate : public QStyledItemDelegate
 {
@@ -58,22 +95,23 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (!m_grid->multiLineCells())
-            return m_editor = QStyledItemDelegate::createEditor(parent, option, index);
-        auto *editor = new QPlainTextEdit(parent);
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *editor = new CellEditor(parent);
         editor->setFrameShape(QFrame::NoFrame);
         editor->setTabChangesFocus(true);
         // Rows are often one line high: a scroll bar there would hide the text.
         editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         editor->document()->setDocumentMargin(1);
-        return m_editor = editor;
+        return editor;
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        if (auto *box = qobject_cast<QPlainTextEdit *>(editor)) {
-            box->setPlainText(toEditorText(index.data().toString()));
-            box->moveCursor(QTextCursor::End);
+        if (auto *box = dynamic_cast<CellEditor *>(editor)) {
+            const QString text = index.data(Qt::EditRole).toString();
+            box->linkCell = m_grid->linkCells() && TAdvStringGrid::isLinkText(text);
+            box->load(text);
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
@@ -81,8 +119,9 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        if (auto *box = qobject_cast<QPlainTextEdit *>(editor)) {
-            model->setData(index, fromEditorText(box->toPlainText()), Qt::EditRole);
+        if (auto *box = dynamic_cast<CellEditor *>(editor)) {
+            if (box->changed())
+                model->setData(index, box->cellText(), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -90,12 +129,21 @@ public:
 
 protected:
     // Enter ends the edit (and moves on when the grid asks for it); Shift+Enter breaks the line.
+    // The grid's row keys and Up and Down work from the editor as from the grid.
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *editor = qobject_cast<QWidget *>(object);
         if (editor && event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & Qt::ShiftModifier)) {
+                // A line break of the cell, not the editor's soft line separator (U+2028),
+                // which a cell may hold as a character of its own.
+                if (auto *box = dynamic_cast<CellEditor *>(editor)) {
+                    box->textCursor().insertBlock();
+                    return true;
+                }
+            }
             if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -103,14 +151,14 @@ protected:
                     m_grid->advanceCell();
                 return true;
             }
+            if (m_grid->gridKey(key, true))
+                return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 public:
     bool m_advance = false;
-    // The editor opened last; the view opens one at a time.
-    mutable QPointer<QWidget> m_editor;
 
 private:
     TAdvStringGrid *m_grid;
@@ -140,50 +188,233 @@ public:
 private:
     TAdvListView *m_list;
 };
-
-// The sort compares the codes the list file holds (Windows-1252), not Unicode values: the
-// euro sign (0x80) sorts before e acute (0xE9). Characters the code page lacks sort after all.
-const QHash<char16_t, char16_t> &upperCodePage()
-{
-    static const QHash<char16_t, char16_t> table = [] {
-        QHash<char16_t, char16_t> t;
-        QByteArray bytes;
-        for (int b = 0x80; b < 0xA0; ++b)
-            bytes.append(char(b));
-        const QString decoded = cp1252::decode(bytes);
-        for (int i = 0; i < decoded.size(); ++i)
-            t.insert(decoded[i].unicode(), char16_t(0x80 + i));
-        return t;
-    }();
-    return table;
-}
-
-QString sortKey(const QString &text)
-{
-    QString key = text;
-    const auto &table = upperCodePage();
-    for (QChar &ch : key) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x80 && u < 0xA0) {
-            ch = QChar(u); // undefined bytes decode to C1 controls of the same value
-        } else if (u >= 0x100) {
-            const auto it = table.constFind(u);
-            if (it != table.constEnd())
-                ch = QChar(*it);
-        }
-    }
-    return key;
-}
 } // namespace
+
+// ---------------------------------------------------------------- GridModel
+
+// A list view starts without items, a grid with its one blank row.
+GridModel::GridModel(Kind kind, QObject *parent) : QAbstractTableModel(parent), m_kind(kind), m_hasItems(kind == Kind::Grid) {}
+
+void GridModel::setGridData(const GridData &data)
+{
+    setGridData(GridData(data));
+}
+
+void GridModel::setGridData(GridData &&data)
+{
+    beginResetModel();
+    m_data = std::move(data);
+    m_hasItems = true;
+    if (m_kind == Kind::List) {
+        m_columns = qMax(m_columns, m_data.colCount());
+        m_checks = QBitArray(m_checkable ? m_data.rowCount() : 0);
+    }
+    endResetModel();
+}
+
+void GridModel::setCounts(int columns, int rows)
+{
+    columns = qMax(1, columns);
+    rows = qMax(1, rows);
+    if (columns == m_data.colCount() && rows == m_data.rowCount())
+        return;
+    beginResetModel();
+    m_data.resize(columns, rows);
+    endResetModel();
+}
+
+void GridModel::setCell(int col, int row, const QString &text)
+{
+    if (col < 0 || col >= m_data.colCount() || row < 0 || row >= m_data.rowCount())
+        return;
+    if (m_data.cell(col, row) == text)
+        return;
+    m_data.setCell(col, row, text);
+    const QModelIndex at = index(row, col);
+    emit dataChanged(at, at);
+}
+
+void GridModel::clearCells()
+{
+    beginResetModel();
+    m_data.clearCells();
+    endResetModel();
+}
+
+void GridModel::insertGridRows(int row, int count)
+{
+    row = qBound(0, row, m_data.rowCount());
+    if (count <= 0)
+        return;
+    beginInsertRows({}, row, row + count - 1);
+    m_data.insertRows(row, count);
+    if (m_checkable)
+        m_checks.resize(m_data.rowCount());
+    endInsertRows();
+}
+
+void GridModel::removeGridRows(int row, int count)
+{
+    const int rows = m_data.rowCount();
+    if (row < 0 || row >= rows || count <= 0)
+        return;
+    count = qMin(count, rows - row);
+    if (count >= rows) {
+        // The last row stays, emptied.
+        if (rows > 1) {
+            beginRemoveRows({}, 1, rows - 1);
+            m_data.removeRows(1, rows - 1);
+            endRemoveRows();
+        }
+        for (int c = 0; c < m_data.colCount(); ++c)
+            setCell(c, 0, QString());
+        return;
+    }
+    beginRemoveRows({}, row, row + count - 1);
+    m_data.removeRows(row, count);
+    endRemoveRows();
+}
+
+void GridModel::sortRows(int column)
+{
+    const GridData sorted = m_data.pickRows(m_data.sortedOrder(column));
+    setGridData(sorted);
+}
+
+void GridModel::setCheckable(bool on)
+{
+    beginResetModel();
+    m_checkable = on;
+    m_checks = QBitArray(on && m_hasItems ? m_data.rowCount() : 0);
+    endResetModel();
+}
+
+void GridModel::setChecked(int row, bool on)
+{
+    if (!m_checkable || row < 0 || row >= rowCount() || m_checks.testBit(row) == on)
+        return;
+    m_checks.setBit(row, on);
+    const QModelIndex at = index(row, 0);
+    emit dataChanged(at, at, {Qt::CheckStateRole});
+}
+
+void GridModel::clearItems()
+{
+    beginResetModel();
+    m_hasItems = false;
+    m_data = GridData(m_data.colCount(), 1);
+    m_checks.clear();
+    endResetModel();
+}
+
+void GridModel::setListColumns(int count)
+{
+    if (count <= m_columns)
+        return;
+    beginInsertColumns({}, m_columns, count - 1);
+    m_columns = count;
+    endInsertColumns();
+}
+
+void GridModel::setCaptions(const QStringList &captions)
+{
+    setListColumns(int(captions.size()));
+    m_captions = captions;
+    if (m_columns > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_hasItems)
+        return 0;
+    return m_data.rowCount();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_kind == Kind::List ? m_columns : m_data.colCount();
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (m_kind == Kind::List)
+            return FirstTextLine(m_data.cell(index.column(), index.row()));
+        return m_data.cell(index.column(), index.row());
+    case Qt::CheckStateRole:
+        if (m_checkable && index.column() == 0)
+            return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    if (role == Qt::CheckStateRole && m_checkable && index.column() == 0) {
+        setChecked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role == Qt::EditRole && m_kind == Kind::Grid) {
+        setCell(index.column(), index.row(), value.toString());
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (m_kind == Kind::Grid)
+        f |= Qt::ItemIsEditable;
+    else if (m_checkable && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (m_kind == Kind::List && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_captions.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool GridModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || m_kind != Kind::Grid || row < 0 || row > m_data.rowCount() || count <= 0)
+        return false;
+    insertGridRows(row, count);
+    return true;
+}
+
+bool GridModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || m_kind != Kind::Grid || row < 0 || count <= 0 || row + count > m_data.rowCount())
+        return false;
+    removeGridRows(row, count);
+    return true;
+}
 
 // ---------------------------------------------------------------- TAdvStringGrid
 
-TAdvStringGrid::TAdvStringGrid(QWidget *parent) : QTableWidget(parent)
+TAdvStringGrid::TAdvStringGrid(QWidget *parent)
+    : QTableView(parent), m_model(new GridModel(GridModel::Kind::Grid, this))
 {
+    setModel(m_model);
     setItemDelegate(new GridCellDelegate(this));
     setWordWrap(true);
-    setColumnCount(1);
-    setRowCount(1);
 }
 
 bool TAdvStringGrid::isLinkText(const QString &text)
@@ -191,90 +422,55 @@ bool TAdvStringGrid::isLinkText(const QString &text)
     return text.contains(QLatin1String("://")) || text.contains(QLatin1String("mailto:"));
 }
 
+template <typename Change>
+void TAdvStringGrid::keepingCursor(Change change)
+{
+    const int row = currentRow();
+    const int col = currentColumn();
+    change();
+    if (row >= 0 && col >= 0)
+        setCurrentCell(qMin(row, rowCount() - 1), qMin(col, colCount() - 1));
+}
+
 void TAdvStringGrid::setCounts(int columns, int rows)
 {
-    setColumnCount(qMax(1, columns));
-    setRowCount(qMax(1, rows));
+    // Widths the view holds for columns that stay are kept over the reset.
+    QList<int> widths;
+    for (int c = 0; c < colCount(); ++c)
+        widths.append(columnWidth(c));
+    keepingCursor([&] { m_model->setCounts(columns, rows); });
+    for (int c = 0; c < qMin(int(widths.size()), colCount()); ++c)
+        setColumnWidth(c, widths[c]);
 }
 
-QString TAdvStringGrid::cell(int col, int row) const
+void TAdvStringGrid::setCurrentCell(int row, int col)
 {
-    const QTableWidgetItem *it = item(row, col);
-    return it ? it->text() : QString();
-}
-
-QTableWidgetItem *TAdvStringGrid::itemFor(int col, int row)
-{
-    QTableWidgetItem *it = item(row, col);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, col, it);
-    }
-    return it;
-}
-
-void TAdvStringGrid::setCell(int col, int row, const QString &text)
-{
-    if (col < 0 || col >= columnCount() || row < 0 || row >= rowCount())
-        return;
-    if (text.isEmpty() && !item(row, col))
-        return;
-    itemFor(col, row)->setText(text);
+    setCurrentIndex(m_model->index(row, col));
 }
 
 void TAdvStringGrid::clearCells()
 {
-    clearContents();
+    keepingCursor([&] { m_model->clearCells(); });
 }
 
 void TAdvStringGrid::insertRows(int row, int count)
 {
-    row = qBound(0, row, rowCount());
-    for (int i = 0; i < count; ++i)
-        insertRow(row);
+    m_model->insertGridRows(row, count);
 }
 
 void TAdvStringGrid::removeRows(int row, int count)
 {
-    for (int i = 0; i < count && row >= 0 && row < rowCount(); ++i) {
-        if (rowCount() == 1) {
-            for (int c = 0; c < columnCount(); ++c)
-                delete takeItem(0, c);
-            break;
-        }
-        removeRow(row);
-    }
+    m_model->removeGridRows(row, count);
 }
 
 void TAdvStringGrid::sortRows(int column)
 {
-    const GridData data = gridData();
-    const int rows = data.rowCount();
-    const int cols = data.colCount();
-    column = qBound(0, column, cols - 1);
-    QList<int> keyColumns{column};
-    for (int c = 0; c < cols; ++c)
-        if (c != column)
-            keyColumns.append(c);
-    QList<QStringList> keys(rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c : keyColumns)
-            keys[r].append(sortKey(data.cell(c, r)));
-    QList<int> order(rows);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (qsizetype k = 0; k < keyColumns.size(); ++k) {
-            const int cmp = QString::compare(keys[a][k], keys[b][k], Qt::CaseSensitive);
-            if (cmp != 0)
-                return cmp < 0;
-        }
-        return false;
-    });
-    GridData sorted = data;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            sorted.setCell(c, r, data.cell(c, order[r]));
-    setGridData(sorted);
+    QList<int> widths;
+    for (int c = 0; c < colCount(); ++c)
+        widths.append(columnWidth(c));
+    keepingCursor([&] { m_model->sortRows(column); });
+    for (int c = 0; c < colCount(); ++c)
+        setColumnWidth(c, widths[c]);
 }
 
 void TAdvStringGrid::setEnterAdvances(bool on)
@@ -282,6 +478,15 @@ void TAdvStringGrid::setEnterAdvances(bool on)
     m_enterAdvances = on;
     if (auto *delegate = dynamic_cast<GridCellDelegate *>(itemDelegate()))
         delegate->m_advance = on;
+}
+
+void TAdvStringGrid::setAlwaysEdit(bool on)
+{
+    m_alwaysEdit = on;
+    EditTriggers triggers = DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed;
+    if (on)
+        triggers |= CurrentChanged;
+    setEditTriggers(triggers);
 }
 
 void TAdvStringGrid::setMultiLineCells(bool on)
@@ -300,45 +505,25 @@ void TAdvStringGrid::setLinkCells(bool on, const QColor &color)
 
 GridData TAdvStringGrid::gridData() const
 {
-    GridData data(columnCount(), rowCount());
-    for (int c = 0; c < columnCount(); ++c)
+    GridData data = m_model->gridData();
+    for (int c = 0; c < data.colCount(); ++c)
         data.setWidth(c, columnWidth(c));
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (const QTableWidgetItem *it = item(r, c))
-                data.setCell(c, r, it->text());
     return data;
 }
 
 void TAdvStringGrid::setGridData(const GridData &data)
 {
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    clearContents();
-    setCounts(data.colCount(), data.rowCount());
+    keepingCursor([&] { m_model->setGridData(data); });
     for (int c = 0; c < data.colCount(); ++c)
         if (data.hasWidth(c))
             setColumnWidth(c, qMax(0, data.width(c)));
-    for (int r = 0; r < data.rowCount(); ++r) {
-        for (int c = 0; c < data.colCount(); ++c) {
-            const QString text = data.cell(c, r);
-            if (!text.isEmpty())
-                setItem(r, c, new QTableWidgetItem(text));
-        }
-    }
-    setUpdatesEnabled(updates);
 }
 
 void TAdvStringGrid::commitEditor()
 {
-    if (state() != EditingState)
-        return;
-    auto *delegate = dynamic_cast<GridCellDelegate *>(itemDelegate());
-    QWidget *editor = delegate ? delegate->m_editor.data() : nullptr;
-    if (editor && !editor->isHidden()) {
+    // indexWidget() is the open editor of the cell, if any.
+    if (QWidget *editor = indexWidget(currentIndex()))
         commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
 }
 
 void TAdvStringGrid::advanceCell()
@@ -349,12 +534,50 @@ void TAdvStringGrid::advanceCell()
         setCurrentCell(0, 0);
         return;
     }
-    if (++c >= columnCount()) {
+    if (++c >= colCount()) {
         c = 0;
         if (++r >= rowCount())
             insertRows(rowCount());
     }
     setCurrentCell(r, c);
+}
+
+bool TAdvStringGrid::gridKey(QKeyEvent *event, bool fromEditor)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const int r = currentRow();
+    const int c = qMax(0, currentColumn());
+    if (r < 0)
+        return false;
+    if (fromEditor && (key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier) {
+        const int to = key == Qt::Key_Up ? r - 1 : r + 1;
+        commitEditor();
+        if (to >= 0 && to < rowCount())
+            setCurrentCell(to, c);
+        return true;
+    }
+    if (!m_rowKeys)
+        return false;
+    if (key == Qt::Key_Insert && mods == Qt::NoModifier) {
+        commitEditor();
+        insertRows(r + 1);
+        setCurrentCell(r + 1, c);
+        return true;
+    }
+    if (key == Qt::Key_Delete && ctrl) {
+        commitEditor();
+        // The editor belongs to the row that goes: closed first, it cannot write into the
+        // row that moves up into its place.
+        if (QWidget *editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        removeRows(r);
+        setCurrentIndex(QModelIndex());
+        setCurrentCell(qMin(r, rowCount() - 1), c);
+        return true;
+    }
+    return false;
 }
 
 void TAdvStringGrid::keyPressEvent(QKeyEvent *event)
@@ -365,18 +588,11 @@ void TAdvStringGrid::keyPressEvent(QKeyEvent *event)
         advanceCell();
         return;
     }
+    if (gridKey(event, false))
+        return;
     if (m_rowKeys && state() != EditingState) {
         const int r = currentRow();
         const int c = currentColumn();
-        if (key == Qt::Key_Insert && !ctrl) {
-            insertRows(r + 1);
-            setCurrentCell(r + 1, qMax(0, c));
-            return;
-        }
-        if (key == Qt::Key_Delete && ctrl && r >= 0) {
-            removeRows(r);
-            return;
-        }
         if (ctrl && r >= 0 && c >= 0 && (key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V)) {
             if (key == Qt::Key_V) {
                 setCell(c, r, fromEditorText(toEditorText(QApplication::clipboard()->text())));
@@ -388,13 +604,19 @@ void TAdvStringGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void TAdvStringGrid::setMouseResize(bool on)
 {
     m_mouseResize = on;
     setMouseTracking(on || m_links);
+}
+
+void TAdvStringGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The grid has no menu of its own; a right click on a link cell has done its part.
+    event->accept();
 }
 
 int TAdvStringGrid::borderAt(const QPoint &pos, Qt::Orientation orientation) const
@@ -435,20 +657,23 @@ void TAdvStringGrid::mousePressEvent(QMouseEvent *event)
         const QString text = cell(index.column(), index.row());
         if (isLinkText(text)) {
             if (event->button() == Qt::LeftButton) {
-                QTableWidget::mousePressEvent(event);
+                QTableView::mousePressEvent(event);
                 emit linkClicked(text);
                 shell().openUrl(text);
                 return;
             }
             if (event->button() == Qt::RightButton) {
+                // Current and in its editor, nothing more.
+                commitEditor();
                 setCurrentCell(index.row(), index.column());
-                if (state() != EditingState)
+                if (!indexWidget(index))
                     edit(index);
+                event->accept();
                 return;
             }
         }
     }
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void TAdvStringGrid::mouseMoveEvent(QMouseEvent *event)
@@ -483,7 +708,7 @@ void TAdvStringGrid::mouseMoveEvent(QMouseEvent *event)
         else
             viewport()->unsetCursor();
     }
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *event)
@@ -492,18 +717,21 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *event)
         m_resizeSection = -1;
         return;
     }
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------- TAdvListView
 
-TAdvListView::TAdvListView(QWidget *parent) : QTreeWidget(parent)
+TAdvListView::TAdvListView(QWidget *parent) : QTreeView(parent), m_model(new GridModel(GridModel::Kind::List, this))
 {
+    setModel(m_model);
     setItemDelegate(new ListCellDelegate(this));
     setRootIsDecorated(false);
+    setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
 }
@@ -524,37 +752,25 @@ void TAdvListView::setRowHeight(int pixels)
 
 QString TAdvListView::caption(int row) const
 {
-    const QTreeWidgetItem *it = topLevelItem(row);
-    return it ? it->text(0) : QString();
+    return subItem(row, 0);
 }
 
 QString TAdvListView::subItem(int row, int col) const
 {
-    const QTreeWidgetItem *it = topLevelItem(row);
-    return it ? it->text(col) : QString();
-}
-
-bool TAdvListView::isChecked(int row) const
-{
-    const QTreeWidgetItem *it = topLevelItem(row);
-    return it && it->checkState(0) == Qt::Checked;
-}
-
-void TAdvListView::setChecked(int row, bool on)
-{
-    if (QTreeWidgetItem *it = topLevelItem(row); it && m_checkBoxes)
-        it->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    if (row < 0 || row >= itemCount())
+        return {};
+    return FirstTextLine(m_model->cell(col, row));
 }
 
 int TAdvListView::selectedRow() const
 {
-    const QList<QTreeWidgetItem *> items = selectedItems();
-    return items.isEmpty() ? -1 : indexOfTopLevelItem(items.first());
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TAdvListView::clearColumnCaptions()
+void TAdvListView::selectRow(int row)
 {
-    setHeaderItem(new QTreeWidgetItem(QStringList(columnCount())));
+    setCurrentIndex(m_model->index(row, 0));
 }
 
 void TAdvListView::setListColumnWidth(int col, int width)
@@ -575,33 +791,12 @@ void TAdvListView::setListData(const GridData &data)
         if (data.hasWidth(c) && data.width(c) < -2)
             throw ERangeError(QStringLiteral("Column width %1 of column %2 is out of range").arg(data.width(c)).arg(c));
 
-    clear();
-    // One new header item in place of one change per caption: each change relays the header
-    // out, which made a list of many columns take seconds.
-    const int columns = qMax(columnCount(), data.colCount());
-    QStringList captions(columns);
-    for (int c = data.colCount(); c < columnCount(); ++c)
-        captions[c] = headerItem()->text(c);
-    setHeaderItem(new QTreeWidgetItem(captions));
-
-    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (m_checkBoxes)
-        flags |= Qt::ItemIsUserCheckable;
-    QList<QTreeWidgetItem *> items;
-    items.reserve(data.rowCount());
-    for (int r = 0; r < data.rowCount(); ++r) {
-        auto *it = new QTreeWidgetItem;
-        for (int c = 0; c < data.colCount(); ++c) {
-            const QString text = data.cell(c, r);
-            if (!text.isEmpty())
-                it->setText(c, FirstTextLine(text));
-        }
-        it->setFlags(flags);
-        if (m_checkBoxes)
-            it->setCheckState(0, Qt::Unchecked);
-        items.append(it);
-    }
-    addTopLevelItems(items);
+    // The captions of the list's columns are emptied; those of columns beyond it stay.
+    QStringList captions;
+    for (int c = 0; c < qMax(columnCount(), data.colCount()); ++c)
+        captions.append(c < data.colCount() ? QString() : m_model->caption(c));
+    m_model->setGridData(data);
+    m_model->setCaptions(captions);
     // With the last column stretched, every width set relays out all columns; set them all
     // first and stretch once.
     const bool stretch = header()->stretchLastSection();
@@ -614,7 +809,7 @@ void TAdvListView::setListData(const GridData &data)
 
 void TAdvListView::mousePressEvent(QMouseEvent *event)
 {
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     if (!m_links || event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -634,7 +829,7 @@ void TAdvListView::mouseMoveEvent(QMouseEvent *event)
         else
             viewport()->unsetCursor();
     }
-    QTreeWidget::mouseMoveEvent(event);
+    QTreeView::mouseMoveEvent(event);
 }
 
 // ---------------------------------------------------------------- file operations
@@ -658,5 +853,8 @@ void LoadGridTextFile(TAdvStringGrid *grid, const QString &fileName)
 
 void LoadListTextFile(TAdvListView *list, const QString &fileName)
 {
-    list->setListData(readGridTextFile(fileName, GridTextTarget::ListView));
+    QString rangeError;
+    list->setListData(readGridTextFile(fileName, GridTextTarget::ListView, &rangeError));
+    if (!rangeError.isEmpty())
+        throw ERangeError(rangeError);
 }

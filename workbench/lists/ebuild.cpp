@@ -76,7 +76,7 @@ void Telistbld::buildLayout()
     RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
     grid1 = new TAdvStringGrid;
     grid1->setObjectName(QStringLiteral("grid1"));
-    setUpListGrid(grid1);
+    setUpListGrid(grid1, true);
     Memo1 = makeTipsPanel(QStringLiteral("Memo1"));
     Memo1->setReadOnly(false); // typing is allowed; it is never written back
     RzSplitter1->addWidget(grid1);

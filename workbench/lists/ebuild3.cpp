@@ -139,7 +139,7 @@ void Telistbld3::buildLayout()
     RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
     grid1 = new TAdvStringGrid;
     grid1->setObjectName(QStringLiteral("grid1"));
-    setUpListGrid(grid1);
+    setUpListGrid(grid1, false);
     grid1->setLinkCells(true, QColor(Qt::blue));
     auto *side = new QWidget;
     auto *sideColumn = new QVBoxLayout(side);
@@ -214,16 +214,19 @@ void Telistbld3::SpeedButton2Click()
 void Telistbld3::RzToolbarButton3Click()
 {
     grid1->commitEditor();
+    // The dialog opens in the current file's folder with its name proposed: a full path written
+    // with "\" would be taken as a name in the folder above.
     sas.initialFolder = folderOf(EditedListFile);
-    sas.initialFileName = EditedListFile;
+    sas.initialFileName = fileNameOf(EditedListFile);
     const QString chosen = fileDialogs().getSaveFileName(sas);
     if (chosen.isEmpty())
         return;
     try {
         PurgeBlankRows(grid1);
         SaveGridTextFile(grid1, chosen);
-    } catch (const Exception &) {
-        messages().error(QStringLiteral("An error occurred when saving: ") + chosen);
+    } catch (const Exception &e) {
+        // The reason goes with it: a character the list file cannot hold is named, as Save does.
+        messages().error(QStringLiteral("An error occurred when saving: ") + chosen + QStringLiteral("\r\n") + e.message());
         return;
     }
     messages().information(QStringLiteral("File Saved Successfully"));
@@ -242,24 +245,18 @@ void Telistbld3::RzToolbarButton1Click()
 
     // Each imported row goes in at the top, so the imported rows stand first in reverse
     // order. Built as one grid: inserting row by row at the top moves every row each time.
-    const GridData before = grid1->gridData();
     const int imported = igrid->rowCount();
-    GridData after(before.colCount(), imported + before.rowCount());
-    for (int c = 0; c < before.colCount(); ++c)
-        after.setWidth(c, before.width(c));
+    const int before = grid1->rowCount();
+    QList<int> order(imported, -1);
+    for (int r = 0; r < before; ++r)
+        order.append(r);
+    GridData after = grid1->gridData().pickRows(order);
     for (int r = 0; r < imported; ++r) {
         const int to = imported - 1 - r;
         after.setCell(0, to, trimBlanks(igrid->cell(0, r)));
         after.setCell(1, to, trimBlanks(igrid->cell(1, r)));
     }
-    for (int r = 0; r < before.rowCount(); ++r)
-        for (int c = 0; c < before.colCount(); ++c)
-            after.setCell(c, imported + r, before.cell(c, r));
-    const int row = grid1->currentRow();
-    const int col = grid1->currentColumn();
     grid1->setGridData(after);
-    if (row >= 0 && col >= 0)
-        grid1->setCurrentCell(row, col);
     messages().information(QStringLiteral("Imported: ") + QString::number(imported) + QStringLiteral(" successfully!"));
 }
 

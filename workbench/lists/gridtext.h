@@ -2,6 +2,7 @@
 #include "error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -32,6 +33,12 @@ public:
 
 // A grid of text cells, independent of any widget: counts (each at least 1), a width per
 // column and a text per cell. Cells are addressed (column, row), both from 0.
+//
+// Lists run to hundreds of thousands of rows, so a row is kept as one block: the texts of its
+// cells one after the other, with their end offsets in front. A row whose every character
+// Windows-1252 holds (every row read from a file) takes one byte per character; a row holding
+// any other character takes two. A row without text takes no block at all. Copies share their
+// rows until one of them changes.
 class GridData
 {
 public:
@@ -51,17 +58,38 @@ public:
     void setWidth(int col, int width);
 
     QString cell(int col, int row) const;
+    bool isCellEmpty(int col, int row) const;
     void setCell(int col, int row, const QString &text);
     void clearCells();
+    bool isRowEmpty(int row) const { return row < 0 || row >= m_rows || m_rowAt[row] < 0; }
 
-    friend bool operator==(const GridData &, const GridData &) = default;
+    // Blank rows at row (the rows from there move down); at rowCount() they are appended.
+    void insertRows(int row, int count = 1);
+    // Removes rows; at least one row stays (emptied when it was the last one).
+    void removeRows(int row, int count = 1);
+    // A grid of the same columns and widths whose row i is row rows[i] of this one (-1: blank).
+    GridData pickRows(const QList<int> &rows) const;
+    // The row order that sorts the rows ascending by the text of the column, comparing the
+    // character codes the list file holds (Windows-1252; other characters after them), rows
+    // with equal texts there by the other columns from the left. Stable.
+    QList<int> sortedOrder(int column) const;
+
+    friend bool operator==(const GridData &, const GridData &);
 
 private:
+    friend class GridTextReader;
+    friend QByteArray gridTextBytes(const GridData &grid);
     int m_cols = 1;
     int m_rows = 1;
     QList<int> m_widths;
     QList<bool> m_widthSet;
-    QList<QString> m_cells; // row-major
+    // The row's block, empty for a row without text.
+    QByteArrayView rowBlock(int row) const;
+    void storeRow(int row, QByteArrayView block);
+    void compact();
+    QByteArray m_arena;    // the row blocks, one after the other
+    QList<qint64> m_rowAt; // where each row's block lies in the arena, -1 for a row without text
+    qsizetype m_garbage = 0; // room of blocks no row uses any more
 };
 
 // Limits on line 1: a list from outside (a download, an import) must not be able to make the
@@ -92,13 +120,19 @@ int GridTextToInt(QStringView field, bool *ok);
 // (ListView) with "File contains no data or corrupt file " + fileName when line 1 is empty,
 // a count is not positive or too large; ERangeError for a width a list view cannot take
 // (ListView, GridAndListView). Cell texts keep all their lines.
-GridData parseGridText(const QByteArray &bytes, const QString &fileName, GridTextTarget target);
+// With rangeError given, a width a list view cannot take ends the reading there instead: the
+// result holds what the lines before it set and rangeError the message to raise.
+GridData parseGridText(const QByteArray &bytes, const QString &fileName, GridTextTarget target,
+                       QString *rangeError = nullptr);
 // Reads the file; "File " + fileName + " not found" when it cannot be read.
-GridData readGridTextFile(const QString &fileName, GridTextTarget target);
+GridData readGridTextFile(const QString &fileName, GridTextTarget target, QString *rangeError = nullptr);
 
-// The bytes SaveGridTextFile writes. Refuses (Exception naming the cell) a cell holding
-// Ctrl-Z, which would end the file there at the next load, and a character Windows-1252
-// cannot hold.
+// Whether the reader takes a grid of these counts; otherwise the message why not.
+QString gridLimitsError(int columns, int rows);
+
+// The bytes SaveGridTextFile writes. Refuses (Exception) a grid larger than the reader takes,
+// a cell holding Ctrl-Z, which would end the file there at the next load, and a character
+// Windows-1252 cannot hold (naming it).
 QByteArray gridTextBytes(const GridData &grid);
 // Written through the safe writer: a failed save leaves the old file whole.
 void writeGridTextFile(const GridData &grid, const QString &fileName);

@@ -3,7 +3,7 @@
 
 #include <QHeaderView>
 
-void setUpListGrid(TAdvStringGrid *grid)
+void setUpListGrid(TAdvStringGrid *grid, bool alwaysEdit)
 {
     grid->setCounts(2, 5);
     grid->setColumnWidth(0, 106);
@@ -23,10 +23,7 @@ void setUpListGrid(TAdvStringGrid *grid)
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    // The editor opens as soon as a cell becomes current, so typing goes straight into it.
-    grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
-                          | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
-                          | QAbstractItemView::AnyKeyPressed);
+    grid->setAlwaysEdit(alwaysEdit);
     grid->setCurrentCell(0, 0);
 }
 
@@ -43,29 +40,22 @@ QString trimBlanks(const QString &text)
 
 int PurgeBlankRows(TAdvStringGrid *grid)
 {
-    const int rows = grid->rowCount();
+    const GridData &data = grid->gridModel()->gridData();
+    const int rows = data.rowCount();
     if (rows < 3)
         return 0;
+    auto blank = [&](int r) {
+        return data.isRowEmpty(r) || (trimBlanks(data.cell(0, r)).isEmpty() && trimBlanks(data.cell(1, r)).isEmpty());
+    };
     QList<int> kept{0};
     for (int r = 1; r <= rows - 2; ++r)
-        if (!trimBlanks(grid->cell(0, r)).isEmpty() || !trimBlanks(grid->cell(1, r)).isEmpty())
+        if (!blank(r))
             kept.append(r);
     kept.append(rows - 1);
     const int removed = rows - int(kept.size());
     if (removed == 0)
         return 0;
     // Rebuilt in one go: removing row by row costs a move of every row below each time.
-    const GridData before = grid->gridData();
-    GridData after(before.colCount(), int(kept.size()));
-    for (int c = 0; c < before.colCount(); ++c)
-        after.setWidth(c, before.width(c));
-    for (int i = 0; i < kept.size(); ++i)
-        for (int c = 0; c < before.colCount(); ++c)
-            after.setCell(c, i, before.cell(c, kept[i]));
-    const int row = qMin(grid->currentRow(), after.rowCount() - 1);
-    const int col = grid->currentColumn();
-    grid->setGridData(after);
-    if (row >= 0 && col >= 0)
-        grid->setCurrentCell(row, col);
+    grid->setGridData(grid->gridData().pickRows(kept));
     return removed;
 }

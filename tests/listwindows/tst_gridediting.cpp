@@ -1,0 +1,352 @@
+// Editing in the two list windows as a user meets it: cells keep their exact text unless
+// typed into, the grid's keys work from its cell editor, and the saver refuses what the
+// loader would refuse.
+#include "advgrid.h"
+#include "ebuild.h"
+#include "ebuild3.h"
+#include "fakedialogs.h"
+#include "listfixture.h"
+#include "widgets.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using Kind = Messages::Kind;
+
+namespace {
+enum class Window { Builder, Editor };
+} // namespace
+Q_DECLARE_METATYPE(Window)
+namespace {
+
+// One of the two list windows, shown, with a list of the given rows open in it.
+struct ListWindow
+{
+    RecordingMessages messages;
+    RecordingHelp help;
+    RecordingShell browser;
+    FakeFileDialogs dialogs;
+    TempProgramFolder folder;
+    std::unique_ptr<ModalWindow> window;
+    TAdvStringGrid *grid = nullptr;
+    Window kind;
+    QString listName;
+
+    ListWindow(Window which, const QByteArray &list) : kind(which)
+    {
+        ManualListFile.clear();
+        EditedListFile.clear();
+        if (kind == Window::Builder) {
+            listName = "engines/links.txt";
+            folder.write(listName, list);
+            auto *w = new Telistbld;
+            window.reset(w);
+            grid = w->grid1;
+            window->show();
+            w->SpeedButton1Click();
+        } else {
+            listName = "engines/mine.txt";
+            folder.write(listName, list);
+            auto *w = new Telistbld3;
+            window.reset(w);
+            grid = w->grid1;
+            window->show();
+            dialogs.typed.append("mine.txt");
+            w->SpeedButton1Click();
+        }
+        messages.clear();
+    }
+    ~ListWindow()
+    {
+        ManualListFile.clear();
+        EditedListFile.clear();
+    }
+    void save()
+    {
+        if (kind == Window::Builder)
+            static_cast<Telistbld *>(window.get())->SpeedButton2->click();
+        else
+            static_cast<Telistbld3 *>(window.get())->SpeedButton2->click();
+    }
+    QPoint cellCentre(int row, int col) const { return grid->visualRect(grid->model()->index(row, col)).center(); }
+    // A click on a cell; in the list editor, F2 then opens its editor as the user's would (a
+    // click on the selected cell opens it too, once the double-click time has passed).
+    void clickIntoCell(int row, int col)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(row, col));
+        if (kind == Window::Editor) {
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            if (!openEditor())
+                QTest::keyClick(grid, Qt::Key_F2);
+        }
+    }
+    QWidget *openEditor() const { return grid->indexWidget(grid->currentIndex()); }
+    // A key as the user types it: into the open cell editor, else into the grid.
+    void key(Qt::Key key, Qt::KeyboardModifiers mods = {})
+    {
+        QWidget *editor = openEditor();
+        QTest::keyClick(editor ? editor : static_cast<QWidget *>(grid), key, mods);
+    }
+};
+
+QByteArray cellList(const QByteArray &name, const QByteArray &url)
+{
+    return "2,2\r\ncw 0,106\r\ncw 1,357\r\n0,0," + name + "\r\n1,0," + url + "\r\n0,1,Other\r\n1,1,o.example\r\n";
+}
+} // namespace
+
+class TestGridEditing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { setApplicationTitle("Sembrit"); }
+    void cleanup() { ModalWindow::setShowModalHookForTests({}); }
+
+    void untouchedCellsKeepTheirBytes_data();
+    void untouchedCellsKeepTheirBytes();
+    void typedTextIsWrittenBack_data();
+    void typedTextIsWrittenBack();
+    void keysWorkFromTheCellEditor_data();
+    void keysWorkFromTheCellEditor();
+    void rightClickOnALinkOnlyEdits();
+    void saverRefusesWhatTheLoaderRefuses_data();
+    void saverRefusesWhatTheLoaderRefuses();
+    void saveAsAfterNewListProposesNewTxt();
+    void filterLabelsShownOnce();
+};
+
+void TestGridEditing::untouchedCellsKeepTheirBytes_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("url");
+    // Cell texts as the file holds them: TAB is a CR of the cell, BS an LF.
+    const QList<std::tuple<const char *, QByteArray, QByteArray>> texts = {
+        {"no-break space", "a\xa0" "b", "\xa0"},
+        {"lone CR", "a\tb", "x\ty"},
+        {"lone LF", "a\bb", "\bx"},
+        {"trailing CR", "abc\t", "\t"},
+        {"CR LF and LF CR", "a\t\bb\b\tc", "x"},
+        {"blanks", "  padded  ", " "},
+        {"code page", "caf\xe9 \x80 \x81", "\x9d"},
+    };
+    for (const auto &[what, name, url] : texts) {
+        QTest::addRow("builder, %s", what) << Window::Builder << name << url;
+        QTest::addRow("editor, %s", what) << Window::Editor << name << url;
+    }
+}
+
+void TestGridEditing::untouchedCellsKeepTheirBytes()
+{
+    QFETCH(Window, window);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, url);
+    const QByteArray list = cellList(name, url);
+    ListWindow w(window, list);
+    w.clickIntoCell(0, 0);
+    QVERIFY(w.openEditor());
+    w.clickIntoCell(0, 1);
+    QVERIFY(w.openEditor());
+    w.save();
+    QCOMPARE(w.messages.boxes.size(), 1);
+    QCOMPARE(w.folder.read(w.listName), list);
+    // Sort commits as Save does, and changes no text either.
+    QStringList before = gridRows(w.grid);
+    w.clickIntoCell(0, 1);
+    if (window == Window::Builder)
+        static_cast<Telistbld *>(w.window.get())->SpeedButton5Click();
+    else
+        static_cast<Telistbld3 *>(w.window.get())->SpeedButton5Click();
+    QStringList after = gridRows(w.grid);
+    before.sort();
+    after.sort();
+    QCOMPARE(after, before);
+}
+
+void TestGridEditing::typedTextIsWrittenBack_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::newRow("builder") << Window::Builder;
+    QTest::newRow("editor") << Window::Editor;
+}
+
+void TestGridEditing::typedTextIsWrittenBack()
+{
+    QFETCH(Window, window);
+    ListWindow w(window, cellList("a\xa0" "b", "x\ty"));
+    w.clickIntoCell(0, 0);
+    // A line break typed with Shift+Enter is a CR LF of the cell; the rest stays exact.
+    QTest::keyClick(w.openEditor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(w.openEditor(), "c");
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), cellList("a\xa0" "b\t\bc", "x\ty"));
+}
+
+void TestGridEditing::keysWorkFromTheCellEditor_data()
+{
+    typedTextIsWrittenBack_data();
+}
+
+void TestGridEditing::keysWorkFromTheCellEditor()
+{
+    QFETCH(Window, window);
+    ListWindow w(window, listFile({{"A", "a.example"}, {"B", "b.example"}, {"C", "c.example"}}));
+    w.clickIntoCell(0, 0);
+    QVERIFY(w.openEditor());
+
+    // Down twice from the editor, then typing: the text goes into the third row.
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Down);
+    QCOMPARE(w.grid->currentRow(), 2);
+    QCOMPARE(w.grid->currentColumn(), 0);
+    if (window == Window::Editor)
+        QTest::keyClick(w.grid, Qt::Key_F2);
+    QTest::keyClicks(w.openEditor(), "Z");
+    w.grid->commitEditor();
+    QCOMPARE(gridRows(w.grid), (QStringList{"A|a.example", "B|b.example", "CZ|c.example"}));
+
+    w.key(Qt::Key_Up);
+    QCOMPARE(w.grid->currentRow(), 1);
+    if (window == Window::Editor)
+        QTest::keyClick(w.grid, Qt::Key_F2);
+    QVERIFY(w.openEditor());
+    // Insert adds a blank row after the cursor row and moves onto it.
+    w.key(Qt::Key_Insert);
+    QCOMPARE(gridRows(w.grid), (QStringList{"A|a.example", "B|b.example", "|", "CZ|c.example"}));
+    QCOMPARE(w.grid->currentRow(), 2);
+    if (window == Window::Editor)
+        QTest::keyClick(w.grid, Qt::Key_F2);
+    QTest::keyClicks(w.openEditor(), "N");
+    // Ctrl+Delete removes the cursor row, typed text and all.
+    w.key(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(gridRows(w.grid), (QStringList{"A|a.example", "B|b.example", "CZ|c.example"}));
+    QCOMPARE(w.grid->currentRow(), 2);
+    // The same keys with the grid itself focused.
+    QTest::keyClick(w.grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(gridRows(w.grid), (QStringList{"A|a.example", "B|b.example"}));
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), listFile({{"A", "a.example"}, {"B", "b.example"}}));
+}
+
+void TestGridEditing::rightClickOnALinkOnlyEdits()
+{
+    ListWindow w(Window::Editor, cellList("Name", "http://link.example/"));
+    QTest::mouseClick(w.grid->viewport(), Qt::RightButton, {}, w.cellCentre(0, 1));
+    QCOMPARE(w.grid->currentRow(), 0);
+    QCOMPARE(w.grid->currentColumn(), 1);
+    QWidget *editor = w.openEditor();
+    QVERIFY(editor);
+    QVERIFY(w.browser.opened.isEmpty());
+
+    // The context menu request that follows a right click lands on the open editor: no menu
+    // pops up to take the keys that follow.
+    auto popped = std::make_shared<bool>(false);
+    QTimer::singleShot(200, qApp, [popped] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            *popped = true;
+            popup->close();
+        }
+    });
+    auto *box = qobject_cast<QAbstractScrollArea *>(editor);
+    QVERIFY(box);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, box->viewport()->rect().center(),
+                           box->viewport()->mapToGlobal(box->viewport()->rect().center()));
+    QApplication::sendEvent(box->viewport(), &menu);
+    QTest::qWait(300);
+    QVERIFY(!*popped);
+    // A second right click on the same cell does nothing more either.
+    QTest::mouseClick(w.grid->viewport(), Qt::RightButton, {}, w.cellCentre(0, 1));
+    QCOMPARE(w.grid->currentColumn(), 1);
+    QVERIFY(w.openEditor());
+    QTest::keyClicks(w.openEditor(), "x");
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), cellList("Name", "http://link.example/x"));
+}
+
+void TestGridEditing::saverRefusesWhatTheLoaderRefuses_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("10,001 columns") << 10001 << 1;
+    QTest::newRow("1,000,001 rows") << 2 << 1000001;
+    QTest::newRow("4,000,005 cells") << 5 << 800001;
+}
+
+void TestGridEditing::saverRefusesWhatTheLoaderRefuses()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    const QByteArray list = listFile({{"A", "a.example"}});
+    ListWindow w(Window::Editor, list);
+    // Rows with text, so that the blank-row purge before saving keeps them.
+    GridData big(columns, rows);
+    for (int r = 0; r < rows; ++r)
+        big.setCell(0, r, QStringLiteral("x"));
+    w.grid->setGridData(big);
+
+    w.save();
+    QCOMPARE(w.messages.boxes.size(), 1);
+    QCOMPARE(w.messages.boxes[0].kind, Kind::ApplicationError);
+    QVERIFY2(w.messages.boxes[0].text.contains("A list can hold at most 10000 columns, 1000000 rows and 4000000 cells"),
+             qPrintable(w.messages.boxes[0].text));
+    QCOMPARE(w.folder.read(w.listName), list);
+
+    // Save As says why too, and writes nothing.
+    w.messages.clear();
+    w.dialogs.typed = {w.folder.file("engines/other.txt")};
+    static_cast<Telistbld3 *>(w.window.get())->RzToolbarButton3Click();
+    QCOMPARE(w.messages.boxes.size(), 1);
+    QCOMPARE(w.messages.boxes[0].kind, Kind::Error);
+    QVERIFY(w.messages.boxes[0].text.contains("A list can hold at most"));
+    QVERIFY(!QFile::exists(w.folder.file("engines/other.txt")));
+}
+
+void TestGridEditing::saveAsAfterNewListProposesNewTxt()
+{
+    RecordingMessages messages;
+    FakeFileDialogs dialogs;
+    TempProgramFolder folder;
+    EditedListFile.clear();
+    Telistbld3 w;
+    w.RzToolbarButton2Click();
+    QCOMPARE(EditedListFile, folder.path() + "Engines\\New.txt");
+    dialogs.typed = {""};
+    w.RzToolbarButton3Click();
+    QCOMPARE(dialogs.shown.size(), 1);
+    std::unique_ptr<QFileDialog> dialog(createFileDialog(FileDialogs::Mode::Save, dialogs.shown[0].options));
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.file("engines")).canonicalPath());
+    QCOMPARE(dialog->selectedFiles().size(), 1);
+    QCOMPARE(QFileInfo(dialog->selectedFiles().first()).fileName(), QString("New.txt"));
+    QCOMPARE(QFileInfo(dialog->selectedFiles().first()).dir().canonicalPath(), QDir(folder.file("engines")).canonicalPath());
+    EditedListFile.clear();
+}
+
+void TestGridEditing::filterLabelsShownOnce()
+{
+    RecordingMessages messages;
+    TempProgramFolder folder;
+    Telistbld3 w;
+    auto shown = [](const FileDialogs::Options &options, FileDialogs::Mode mode) {
+        std::unique_ptr<QFileDialog> dialog(createFileDialog(mode, options));
+        auto *combo = dialog->findChild<QComboBox *>("fileTypeCombo");
+        QStringList out;
+        for (int i = 0; combo && i < combo->count(); ++i)
+            out.append(combo->itemText(i));
+        return out;
+    };
+    QCOMPARE(shown(w.OEL, FileDialogs::Mode::Open), (QStringList{"Engine List (*.txt)", "All Files (*.*)"}));
+    QCOMPARE(shown(w.sas, FileDialogs::Mode::Save), (QStringList{"Orlem Engine List", "All Files (*.*)"}));
+    QCOMPARE(shown(w.fmanage, FileDialogs::Mode::Open), (QStringList{"*.*"}));
+
+    // Behind the label "All Files (*.*)" the pattern lists a file without an extension too.
+    std::unique_ptr<QFileDialog> dialog(createFileDialog(FileDialogs::Mode::Open, w.OEL));
+    QCOMPARE(dialog->nameFilters().at(1), QString("All Files (*.*) (*)"));
+}
+
+QObject *newGridEditingTests() { return new TestGridEditing; }
+#include "tst_gridediting.moc"
