@@ -1,6 +1,6 @@
 // Loading and saving engine lists of 50,000 to 200,000 rows: the reader, the two views and the
 // writer. Every figure must grow linearly with the row count.
-#include "advgrid.h"
+#include "gridwidgets.h"
 
 #include <QApplication>
 #include <QFile>

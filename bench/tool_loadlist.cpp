@@ -1,7 +1,7 @@
 // Loads an engine list with the program's own readers, into the grid and the list view, and
 // prints the counts ("columns,rows") and then every row as the list view holds it: caption, a
 // TAB, the second column. On failure it prints the reader's message and exits with 1.
-#include "advgrid.h"
+#include "gridwidgets.h"
 
 #include <QApplication>
 #include <cstdio>

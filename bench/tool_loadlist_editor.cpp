@@ -1,7 +1,7 @@
 // Times the list editor's own commands on a list file: Open, Sort, Save (to a copy beside the
 // file), each as the editor runs it, and prints the milliseconds of each.
-#include "advgrid.h"
-#include "ebuild3.h"
+#include "gridwidgets.h"
+#include "listeditor.h"
 #include "filedialogs.h"
 #include "messages.h"
 

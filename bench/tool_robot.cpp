@@ -9,7 +9,7 @@
 //   QT_QPA_PLATFORM=offscreen tool_robot
 #include "guarded.h"
 #include "messages.h"
-#include "rpathanal.h"
+#include "robotpathanalysis.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

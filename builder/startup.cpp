@@ -1,5 +1,5 @@
 #include "startup.h"
-#include "dattestform.h"
+#include "builderwindow.h"
 #include "messages.h"
 
 #include <QApplication>

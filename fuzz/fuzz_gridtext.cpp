@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the engine list reader, into both views, and checks that what was
 // read saves and reads back to the same grid.
-#include "advgrid.h"
+#include "gridwidgets.h"
 
 #include <QApplication>
 #include <cstdint>

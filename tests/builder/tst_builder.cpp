@@ -1,4 +1,4 @@
-#include "dattestform.h"
+#include "builderwindow.h"
 #include "enginedefinition.h"
 #include "fakedialogs.h"
 #include "fakes.h"

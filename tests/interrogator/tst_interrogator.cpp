@@ -2,7 +2,7 @@
 #include "guarded.h"
 #include "interrogator.h"
 #include "programfolder.h"
-#include "tform1.h"
+#include "mainwindow.h"
 #include "widgets.h"
 
 #include <QApplication>

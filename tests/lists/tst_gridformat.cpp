@@ -1,4 +1,4 @@
-#include "advgrid.h"
+#include "gridwidgets.h"
 #include "fakes.h"
 
 #include <QAbstractItemModelTester>

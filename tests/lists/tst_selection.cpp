@@ -1,8 +1,8 @@
-#include "advgrid.h"
+#include "gridwidgets.h"
 #include "fakes.h"
 #include "paths.h"
 #include "programfolder.h"
-#include "tform1.h"
+#include "mainwindow.h"
 #include "textlines.h"
 #include "widgets.h"
 

@@ -1,5 +1,5 @@
 #include "listfixture.h"
-#include "advgrid.h"
+#include "gridwidgets.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>

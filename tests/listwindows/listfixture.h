@@ -1,7 +1,7 @@
 #pragma once
 #include "fakes.h"
 #include "programfolder.h"
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include <QByteArray>
 #include <QList>

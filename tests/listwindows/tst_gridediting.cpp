@@ -1,9 +1,9 @@
 // Editing in the two list windows as a user meets it: cells keep their exact text unless
 // typed into, the grid's keys work from its cell editor, and the saver refuses what the
 // loader would refuse.
-#include "advgrid.h"
-#include "ebuild.h"
-#include "ebuild3.h"
+#include "gridwidgets.h"
+#include "listbuilder.h"
+#include "listeditor.h"
 #include "fakedialogs.h"
 #include "listfixture.h"
 #include "widgets.h"

@@ -1,8 +1,8 @@
-#include "advgrid.h"
-#include "ebuild.h"
+#include "gridwidgets.h"
+#include "listbuilder.h"
 #include "listfixture.h"
 #include "widgets.h"
-#include "unit6.h"
+#include "linkswindow.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "advgrid.h"
-#include "ebuild3.h"
+#include "gridwidgets.h"
+#include "listeditor.h"
 #include "fakedialogs.h"
 #include "listfixture.h"
 #include "widgets.h"

@@ -7,7 +7,7 @@
 #include "reference.h"
 #include "reportwindows.h"
 #include "startup.h"
-#include "tform1.h"
+#include "mainwindow.h"
 #include "widgets.h"
 #include "workbuffer.h"
 

@@ -6,9 +6,9 @@
 #include "programfolder.h"
 #include "reportwindows.h"
 #include "runclock.h"
-#include "subhistory.h"
+#include "historyviewer.h"
 #include "submissionrun.h"
-#include "tform1.h"
+#include "mainwindow.h"
 #include "textlines.h"
 #include "tickhttp.h"
 #include "widgets.h"
@@ -28,7 +28,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "advgrid.h"
+#include "gridwidgets.h"
 
 namespace {
 const QByteArray kPage = "<html>\r\n<head>\r\n<title>Sample</title>\r\n</head>\r\n<body>x</body>\r\n</html>\r\n";

@@ -1,9 +1,9 @@
-#include "aboutbo.h"
+#include "aboutbox.h"
 #include "aboutpicture.h"
 #include "fakes.h"
 #include "jpeg.h"
 #include "programfolder.h"
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

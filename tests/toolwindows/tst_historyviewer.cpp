@@ -2,8 +2,8 @@
 #include "fakes.h"
 #include "programfolder.h"
 #include "reportwindows.h"
-#include "subhistory.h"
-#include "tform1.h"
+#include "historyviewer.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,8 +3,8 @@
 #include "frontpage.h"
 #include "help.h"
 #include "programfolder.h"
-#include "projwiz.h"
-#include "tform1.h"
+#include "projectsettings.h"
+#include "mainwindow.h"
 #include "tickhttp.h"
 
 #include <QApplication>

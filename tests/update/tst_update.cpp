@@ -1,4 +1,4 @@
-#include "advgrid.h"
+#include "gridwidgets.h"
 #include "engineupdate.h"
 #include "fakes.h"
 #include "httpserver.h"
@@ -6,7 +6,7 @@
 #include "reportwindows.h"
 #include "runclock.h"
 #include "settings.h"
-#include "tform1.h"
+#include "mainwindow.h"
 #include "tickhttp.h"
 #include "widgets.h"
 

@@ -6,7 +6,7 @@
 #include "reportwindows.h"
 #include "settings.h"
 #include "startup.h"
-#include "tform1.h"
+#include "mainwindow.h"
 #include "tickhttp.h"
 #include "widgets.h"
 

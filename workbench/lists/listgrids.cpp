@@ -1,5 +1,5 @@
 #include "listgrids.h"
-#include "advgrid.h"
+#include "gridwidgets.h"
 
 #include <QHeaderView>
 

@@ -4,7 +4,7 @@
 #include "messages.h"
 #include "reportwindows.h"
 #include "settings.h"
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 

@@ -140,7 +140,7 @@ public:
     QAction *OrderingInformation1 = nullptr;
     QAction *About1 = nullptr;
 
-    // --- handlers: main window (tform1.cpp) ---
+    // --- handlers: main window (mainwindow.cpp) ---
     void Exit1Click();
     void TabSheet3Enter();
     void TabSheet3Exit();
@@ -158,7 +158,7 @@ public:
     void OrlemOnline1Click();
     void OrderingInformation1Click();
 
-    // --- handlers: step 1, page head and analysis (tform1_page.cpp) ---
+    // --- handlers: step 1, page head and analysis (mainwindow_page.cpp) ---
     void SpeedButton21Click(); // head read
     void SpeedButton1Click();  // refresh from the Editor
     void SpeedButton28Click(); // meta tag analysis
@@ -173,7 +173,7 @@ private:
     void readPageHead();
 public:
 
-    // --- handlers: step 2, engine selection (tform1_engines.cpp) ---
+    // --- handlers: step 2, engine selection (mainwindow_engines.cpp) ---
     void SpeedButton19Click(); // step 1 Next
     void SpeedButton24Click(); // Select All
     void SpeedButton23Click(); // UnSelect All
@@ -194,7 +194,7 @@ private:
     bool m_closeAfterEngineUpdate = false;
 public:
 
-    // --- handlers: step 3, submission run (tform1_submission.cpp) ---
+    // --- handlers: step 3, submission run (mainwindow_submission.cpp) ---
     void SpeedButton22Click(); // step 2 Next
     void vbuttonClick();
     void submitClick();
@@ -212,7 +212,7 @@ private:
     bool m_closeAfterRun = false;
 public:
 
-    // --- tool window openers (tform1_tools.cpp) ---
+    // --- tool window openers (mainwindow_tools.cpp) ---
     void Submis1Click();
     void RobotPathAnalysis1Click();
     void SembritWizard1Click();

@@ -1,6 +1,6 @@
 // Step 2: engine selection.
-#include "tform1.h"
-#include "advgrid.h"
+#include "mainwindow.h"
+#include "gridwidgets.h"
 #include "engineupdate.h"
 #include "messages.h"
 #include "settings.h"

@@ -1,5 +1,5 @@
-#include "unit6.h"
-#include "advgrid.h"
+#include "linkswindow.h"
+#include "gridwidgets.h"
 #include "guarded.h"
 #include "help.h"
 #include "paths.h"

@@ -1,15 +1,15 @@
 // Openers of the tool windows.
-#include "tform1.h"
-#include "aboutbo.h"
-#include "advgrid.h"
-#include "ebuild.h"
-#include "ebuild3.h"
+#include "mainwindow.h"
+#include "aboutbox.h"
+#include "gridwidgets.h"
+#include "listbuilder.h"
+#include "listeditor.h"
 #include "interrogator.h"
 #include "messages.h"
-#include "projwiz.h"
-#include "rpathanal.h"
-#include "subhistory.h"
-#include "unit6.h"
+#include "projectsettings.h"
+#include "robotpathanalysis.h"
+#include "historyviewer.h"
+#include "linkswindow.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // Step 1: the page head read, refresh from the Editor and the meta tag analysis.
-#include "tform1.h"
+#include "mainwindow.h"
 #include "codec.h"
 #include "guarded.h"
 #include "headreader.h"

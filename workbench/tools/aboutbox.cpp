@@ -1,8 +1,8 @@
-#include "aboutbo.h"
+#include "aboutbox.h"
 #include "aboutpicture.h"
 #include "guarded.h"
 #include "jpeg.h"
-#include "projwiz.h"
+#include "projectsettings.h"
 #include "shell.h"
 
 #include <QFrame>

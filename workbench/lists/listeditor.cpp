@@ -1,5 +1,5 @@
-#include "ebuild3.h"
-#include "advgrid.h"
+#include "listeditor.h"
+#include "gridwidgets.h"
 #include "guarded.h"
 #include "help.h"
 #include "listgrids.h"

@@ -1,4 +1,4 @@
-#include "dattestform.h"
+#include "builderwindow.h"
 #include "guarded.h"
 #include "help.h"
 #include "messages.h"

@@ -1,5 +1,5 @@
-#include "ebuild.h"
-#include "advgrid.h"
+#include "listbuilder.h"
+#include "gridwidgets.h"
 #include "guarded.h"
 #include "help.h"
 #include "listgrids.h"

@@ -1,4 +1,4 @@
-#include "projwiz.h"
+#include "projectsettings.h"
 #include "guarded.h"
 #include "help.h"
 #include "messages.h"

@@ -1,7 +1,7 @@
 // Step 3: the submission run.
-#include "tform1.h"
+#include "mainwindow.h"
 #include "textedit.h"
-#include "advgrid.h"
+#include "gridwidgets.h"
 #include "reportwindows.h"
 #include "runclock.h"
 #include "submissionrun.h"

@@ -1,4 +1,4 @@
-#include "subhistory.h"
+#include "historyviewer.h"
 #include "codec.h"
 #include "guarded.h"
 #include "help.h"

@@ -1,5 +1,5 @@
-#include "tform1.h"
-#include "advgrid.h"
+#include "mainwindow.h"
+#include "gridwidgets.h"
 #include "guarded.h"
 #include "help.h"
 #include "paths.h"
