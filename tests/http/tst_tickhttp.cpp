@@ -240,8 +240,8 @@ void TestTickHttp::endlessBody_data()
     QTest::newRow("chunked, cap") << int(FloodServer::Chunked) << cap << "larger than 3145735 bytes";
     QTest::newRow("plain, no cap") << int(FloodServer::Plain) << qint64(-1) << "timed out after 2000 ms";
     QTest::newRow("chunked, no cap") << int(FloodServer::Chunked) << qint64(-1) << "timed out after 2000 ms";
-    // No response at all: the network layer reads a head line without end to the time-out.
-    QTest::newRow("header line without end") << int(FloodServer::Header) << qint64(-1) << "timed out after 2000 ms";
+    // No response at all: a head line without end is refused once it passes 8 KiB.
+    QTest::newRow("header line without end") << int(FloodServer::Header) << qint64(-1) << "header line longer than 8192 bytes";
 }
 
 void TestTickHttp::endlessBody()
@@ -274,8 +274,8 @@ void TestTickHttp::endlessBody()
     }
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(raised.contains(message), qPrintable(raised));
-    QVERIFY2(elapsed <= (bodyCap < 0 ? 2400 : 1000), qPrintable(QString::number(elapsed)));
     const bool headless = mode == FloodServer::Header;
+    QVERIFY2(elapsed <= (bodyCap < 0 && !headless ? 2400 : 1000), qPrintable(QString::number(elapsed)));
     QCOMPARE(ends, headless ? 0 : 1);
     QCOMPARE(http.StatusLine(), headless ? QString() : QStringLiteral("HTTP/1.1 200 OK"));
     QCOMPARE(lastSoFar, delivered);
@@ -394,7 +394,7 @@ void TestTickHttp::urlSentAsWritten_data()
     QTest::newRow("bare percent, escapes kept")
         << "/s?d=50%&e=me%2Byou@ex.com&h=http://h/a%20b.htm" << QByteArray("/s?d=50%25&e=me%2Byou@ex.com&h=http://h/a%20b.htm");
     QTest::newRow("percent at the end") << "/s?e=a%2Bb&p=%" << QByteArray("/s?e=a%2Bb&p=%25");
-    QTest::newRow("percent without two hex digits") << "/s?a=%zz&b=%4&c=%%41" << QByteArray("/s?a=%25zz&b=%254&c=%25A");
+    QTest::newRow("percent without two hex digits") << "/s?a=%zz&b=%4&c=%%41" << QByteArray("/s?a=%25zz&b=%254&c=%25%41");
     QTest::newRow("reserved escapes") << "/s?q=%2F%3D%26%23" << QByteArray("/s?q=%2F%3D%26%23");
     QTest::newRow("what a request line cannot carry")
         << QString::fromUtf8("/a b/\xc3\xbc?q=\"<x>\"|{}") << QByteArray("/a%20b/%C3%BC?q=%22%3Cx%3E%22%7C%7B%7D");
