@@ -18,6 +18,9 @@
 #include <functional>
 #include <memory>
 
+static_assert(TickHTTP::MaxHeadLineBytes == HttpTransport::MaxHeadLineBytes);
+static_assert(TickHTTP::ReadBufferBytes == HttpTransport::ReadBufferBytes);
+
 namespace {
 
 bool is2xx(int code) { return code >= 200 && code <= 299; }
