@@ -2,7 +2,6 @@
 #include "httptransport.h"
 #include "paths.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkProxy>
@@ -459,7 +458,7 @@ void TickHTTP::get()
     auto startResponse = [this, &t, &deliver] {
         d->statusCode = t.transport->statusCode();
         d->statusLine = QStringLiteral("HTTP/1.1 %1 %2").arg(d->statusCode).arg(QString::fromUtf8(t.transport->reasonPhrase()));
-        d->responseUrl = QString::fromLatin1(t.hop.wire);
+        d->responseUrl = QString::fromUtf8(t.hop.wire);
         t.started = true;
         return deliver([this] { emit OnStatus(QStringLiteral("Receiving response")); })
                && deliver([this] { emit OnStartTransfer(); });
@@ -489,7 +488,7 @@ void TickHTTP::get()
             refusal = QStringLiteral("a redirect from https to http was refused");
         else {
             try {
-                next = hopFor(QString::fromLatin1(target));
+                next = hopFor(QString::fromUtf8(target));
                 proxy = proxyFor(next.url, ProxyServer, ProxyBypass);
             } catch (const EHttpError &e) {
                 refusal = QStringLiteral("a redirect was refused: %1").arg(e.message());

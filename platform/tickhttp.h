@@ -84,8 +84,9 @@ public:
     // The last response: "HTTP/1.1 " + code + " " + reason phrase; empty when none arrived.
     QString StatusLine() const;
     int StatusCode() const;
-    // The URL the last response came from: URL, or where its redirects led; empty when no
-    // response arrived. Known from OnStartTransfer on.
+    // The URL the last response came from: URL, or where its redirects led, as it was requested
+    // (in its wire form, without user name, password and fragment); empty when no response
+    // arrived. Known from OnStartTransfer on.
     QString ResponseURL() const;
 
     // A status line or header line longer than this fails the Get as if no response came.
