@@ -1,18 +1,13 @@
 #include "tickhttp.h"
+#include "httptransport.h"
 #include "paths.h"
 
-#include <QAuthenticator>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +16,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+
+static_assert(TickHTTP::MaxHeadLineBytes == HttpTransport::MaxHeadLineBytes);
+static_assert(TickHTTP::ReadBufferBytes == HttpTransport::ReadBufferBytes);
 
 namespace {
 
@@ -72,46 +70,143 @@ QNetworkProxy proxyFor(const QUrl &url, const QString &server, const QString &by
     return bypassed(url.host(), bypass) ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy;
 }
 
-// Disposes of a manager without waiting for it. Its destructor waits up to five seconds for
-// its network thread, which a server that never ends a head line keeps busy: that wait happens
-// on a thread of its own, never in the window's.
-void dispose(QNetworkAccessManager *manager)
+// The parts of a URL in the form it goes out in (see TickHTTP::wireForm), cut at their delimiters
+// and nothing else done to them.
+struct WireParts
 {
-    static QThread *const disposer = [] {
-        auto *thread = new QThread; // lives as long as the program
-        thread->setObjectName(QStringLiteral("TickHTTP disposer"));
-        thread->start();
-        return thread;
-    }();
-    manager->moveToThread(disposer);
-    manager->deleteLater();
+    QByteArray scheme;    // without ":"; empty for a relative reference
+    QByteArray authority; // without "//"; null when there is none
+    QByteArray path;
+    QByteArray query;     // with its "?"; empty when there is none
+};
+
+WireParts splitWire(QByteArray text)
+{
+    WireParts parts;
+    const qsizetype hash = text.indexOf('#');
+    if (hash >= 0)
+        text.truncate(hash); // the fragment never leaves the client
+    qsizetype i = 0;
+    const qsizetype colon = text.indexOf(':');
+    if (colon > 0 && std::isalpha(static_cast<unsigned char>(text.at(0)))
+        && std::all_of(text.begin(), text.begin() + colon, [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+           })) {
+        parts.scheme = text.left(colon);
+        i = colon + 1;
+    }
+    if (text.mid(i, 2) == "//") {
+        qsizetype end = i + 2;
+        while (end < text.size() && text.at(end) != '/' && text.at(end) != '?')
+            ++end;
+        parts.authority = text.mid(i + 2, end - i - 2);
+        if (parts.authority.isNull())
+            parts.authority = "";
+        i = end;
+    }
+    const qsizetype query = text.indexOf('?', i);
+    parts.path = query < 0 ? text.mid(i) : text.mid(i, query - i);
+    parts.query = query < 0 ? QByteArray() : text.mid(query);
+    return parts;
+}
+
+// "." and ".." segments of a path merged from a relative reference, as a browser removes them.
+QByteArray removeDotSegments(const QByteArray &path)
+{
+    QByteArray in = path, out;
+    while (!in.isEmpty()) {
+        if (in.startsWith("../"))
+            in.remove(0, 3);
+        else if (in.startsWith("./"))
+            in.remove(0, 2);
+        else if (in.startsWith("/./"))
+            in.remove(0, 2);
+        else if (in == "/.")
+            in = "/";
+        else if (in.startsWith("/../") || in == "/..") {
+            in = in == "/.." ? QByteArray("/") : in.mid(3);
+            const qsizetype slash = out.lastIndexOf('/');
+            out.truncate(slash < 0 ? 0 : slash);
+        } else if (in == "." || in == "..")
+            in.clear();
+        else {
+            qsizetype next = in.indexOf('/', in.startsWith('/') ? 1 : 0);
+            if (next < 0)
+                next = in.size();
+            out += in.left(next);
+            in.remove(0, next);
+        }
+    }
+    return out;
+}
+
+// A Location against the URL it came from. An absolute one is taken as written, like any URL
+// the client is given; a relative one is merged with the base.
+QByteArray resolveReference(const QByteArray &base, const QByteArray &reference)
+{
+    const WireParts b = splitWire(base), r = splitWire(reference);
+    if (!r.scheme.isEmpty()) {
+        const qsizetype hash = reference.indexOf('#');
+        return hash < 0 ? reference : reference.left(hash);
+    }
+    QByteArray authority = b.authority, path, query = r.query;
+    if (!r.authority.isNull()) {
+        authority = r.authority;
+        path = removeDotSegments(r.path);
+    } else if (r.path.isEmpty()) {
+        path = b.path;
+        if (r.query.isEmpty())
+            query = b.query;
+    } else if (r.path.startsWith('/')) {
+        path = removeDotSegments(r.path);
+    } else {
+        const qsizetype slash = b.path.lastIndexOf('/');
+        path = removeDotSegments((slash < 0 ? QByteArray("/") : b.path.left(slash + 1)) + r.path);
+    }
+    return b.scheme + "://" + authority + path + query;
+}
+
+bool challengesBasic(const HttpTransport &response)
+{
+    static const QRegularExpression basic(QStringLiteral("(^|,)\\s*basic(\\s|,|$)"), QRegularExpression::CaseInsensitiveOption);
+    for (const auto &[name, value] : response.headers())
+        if (name.compare("WWW-Authenticate", Qt::CaseInsensitive) == 0 && basic.match(QString::fromLatin1(value)).hasMatch())
+            return true;
+    return false;
 }
 
 } // namespace
+
+// One request of a Get: the URL asked for first, or where a redirect led.
+struct Hop
+{
+    QUrl url;        // parsed, to check it and to connect
+    QByteArray wire; // as it goes out: without user name, password and fragment
+};
 
 // One Get in progress. It lives on the stack of get(); the client points at it while it runs,
 // so that Idle and the destructor can end it.
 struct TickHTTP::Transfer
 {
-    enum End { Running, Finished, Abandoned, Destroyed, TimedOut, TooLarge, BadHead, FileFailed, HandlerFailed };
+    enum End { Running, Finished, Abandoned, Destroyed, TimedOut, TooLarge, FileFailed, HandlerFailed };
 
-    QObject *owner = nullptr; // the client, receiver of the reply's signals
+    QObject *owner = nullptr; // the client, receiver of the transport's signals
     QEventLoop loop;
     QTimer timer;
     QDeadlineTimer deadline;
-    QNetworkAccessManager *manager = nullptr;
-    QNetworkReply *reply = nullptr;
+    HttpTransport *transport = nullptr;
     std::unique_ptr<QSaveFile> file;
     QUrl url;
+    Hop hop;
+    QNetworkProxy proxy;
     End end = Running;
     QString fileError;
     std::exception_ptr handlerError;
     qint64 received = 0;
     bool started = false;
     bool answeredChallenge = false;
-    bool redirectRefused = false;
     bool pumping = false;       // the body is being read and handed to the events
-    bool finishPending = false; // the reply ended while it was
+    bool finishPending = false; // the transport ended while it was
     QString failure; // set when the response is not the one asked for
 
     // Ends the transfer at once, for any reason but its own end; later calls change nothing.
@@ -121,9 +216,9 @@ struct TickHTTP::Transfer
             return;
         end = why;
         timer.stop();
-        if (reply) {
-            QObject::disconnect(reply, nullptr, owner, nullptr);
-            reply->abort();
+        if (transport) {
+            QObject::disconnect(transport, nullptr, owner, nullptr);
+            transport->abort();
         }
         loop.quit();
     }
@@ -147,15 +242,11 @@ TickHTTP::~TickHTTP()
 {
     if (Transfer *t = d->transfer) {
         // The waiting Get finds this out when its loop returns and leaves without touching us.
-        // The reply may be in the middle of emitting a signal, so it and its manager go later.
+        // The transport may be in the middle of emitting a signal, so it goes later.
         t->stop(Transfer::Destroyed);
-        if (t->manager) {
-            QObject::disconnect(t->manager, nullptr, this, nullptr);
-            // Handed on once this emission has unwound.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [manager = t->manager] { dispose(manager); },
-                                      Qt::QueuedConnection);
-            t->manager = nullptr;
-            t->reply = nullptr;
+        if (t->transport) {
+            t->transport->deleteLater();
+            t->transport = nullptr;
         }
     }
     delete d;
@@ -251,12 +342,59 @@ void TickHTTP::setAction(Action action)
     get();
 }
 
+// The URL as a request of its own: parsed to check it, and its wire form without credentials.
+static Hop hopFor(const QString &text)
+{
+    Hop hop;
+    hop.url = TickHTTP::checkedUrl(text);
+    const WireParts parts = splitWire(TickHTTP::wireForm(text.trimmed()));
+    const qsizetype at = parts.authority.lastIndexOf('@');
+    hop.wire = parts.scheme + "://" + parts.authority.mid(at + 1) + parts.path + parts.query;
+    return hop;
+}
+
+// The request of one hop: the target and the Host header as the URL writes them.
+static HttpTransport::Request requestFor(const Hop &hop, const QNetworkProxy &proxy)
+{
+    HttpTransport::Request request;
+    request.https = hop.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const int defaultPort = request.https ? 443 : 80;
+    request.host = hop.url.host(QUrl::FullyEncoded);
+    request.port = quint16(hop.url.port(defaultPort));
+    const WireParts parts = splitWire(hop.wire);
+    request.target = parts.path.isEmpty() ? "/" + parts.path + parts.query : parts.path + parts.query;
+    if (!request.target.startsWith('/'))
+        request.target.prepend('/');
+    // The host as written, unless it needs the parser's help (an international name, an escape).
+    QByteArray host = parts.authority;
+    const qsizetype portColon = host.lastIndexOf(':');
+    if (portColon >= 0 && portColon > host.lastIndexOf(']'))
+        host.truncate(portColon);
+    const bool plain = !host.isEmpty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-._~[]:", c);
+    });
+    if (!plain) {
+        host = hop.url.host(QUrl::FullyEncoded).toLatin1();
+        if (host.contains(':'))
+            host = "[" + host + "]";
+    }
+    request.hostHeader = host;
+    if (hop.url.port() >= 0 && hop.url.port() != defaultPort)
+        request.hostHeader += ':' + QByteArray::number(hop.url.port());
+    if (proxy.type() == QNetworkProxy::HttpProxy) {
+        request.proxyHost = proxy.hostName();
+        request.proxyPort = proxy.port();
+    }
+    return request;
+}
+
 void TickHTTP::get()
 {
     if (d->url.isEmpty())
         throw EHttpError(QStringLiteral("No URL was given"));
     // A ProxyServer that is not host:port raises here, before anything is sent.
     const QNetworkProxy firstProxy = proxyFor(d->url, ProxyServer, ProxyBypass);
+    const Hop firstHop = hopFor(d->urlText);
 
     const int timeoutMs = TimeoutMs > 0 ? TimeoutMs : 30000;
     Transfer t;
@@ -305,73 +443,92 @@ void TickHTTP::get()
         return self && t.end == Transfer::Running;
     };
 
-    QNetworkRequest request;
-    // Redirects are followed here, not by the network layer, which sends a redirected request
-    // twice now and then when the server closes each connection.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         UseCache ? QNetworkRequest::PreferNetwork : QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, UseCache);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    if (!UserAgent.isEmpty())
-        request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
+    HttpTransport::Headers headers;
+    auto add = [&headers](const QByteArray &name, const QByteArray &value) { headers.append({name, value}); };
+    add("User-Agent", UserAgent.isEmpty() ? QByteArray("Mozilla/5.0") : UserAgent.toUtf8());
+    add("Accept", "*/*");
+    add("Accept-Encoding", "identity"); // the body is handed on as it comes
+    if (!UseCache)
+        add("Cache-Control", "no-cache");
 
     int redirectsLeft = qMax(0, MaxRedirects);
-    auto isRedirect = [&t] {
-        if (t.redirectRefused)
-            return false;
-        static const QList<int> codes{301, 302, 303, 307, 308};
-        return codes.contains(t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
-               && t.reply->hasRawHeader("Location");
-    };
-    // A head whose status line or one of whose header lines is longer than MaxHeadLineBytes is
-    // refused as a whole: nothing of it reaches the events or StatusLine.
-    auto headTooLong = [&t]() -> QString {
-        const QByteArray reason = t.reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-        if (qsizetype(sizeof "HTTP/1.1 200 ") - 1 + reason.size() > MaxHeadLineBytes)
-            return QStringLiteral("status line");
-        for (const QNetworkReply::RawHeaderPair &header : t.reply->rawHeaderPairs())
-            if (header.first.size() + 2 + header.second.size() > MaxHeadLineBytes)
-                return QStringLiteral("header line");
-        return {};
-    };
-    auto readHead = [this, &t, &deliver, isRedirect, headTooLong] {
-        const QVariant code = t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!code.isValid())
-            return true;
-        if (!t.started) {
-            const QString tooLong = headTooLong();
-            if (!tooLong.isEmpty()) {
-                t.failure = QStringLiteral("Cannot get %1: the server sent a %2 longer than %3 bytes")
-                                .arg(plainUrl(t.url), tooLong)
-                                .arg(MaxHeadLineBytes);
-                t.stop(Transfer::BadHead);
-                return false;
-            }
-        }
-        if (isRedirect())
-            return true; // a redirect's head and body are not the response the caller asked for
-        d->statusCode = code.toInt();
-        d->statusLine = QStringLiteral("HTTP/1.1 %1 %2")
-                            .arg(d->statusCode)
-                            .arg(t.reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-        d->responseUrl = QString::fromLatin1(t.reply->url().toEncoded());
-        if (t.started)
-            return true;
+    std::function<void(const Hop &, const QNetworkProxy &, bool)> send;
+
+    // The head of the response the caller asked for: the events learn of it.
+    auto startResponse = [this, &t, &deliver] {
+        d->statusCode = t.transport->statusCode();
+        d->statusLine = QStringLiteral("HTTP/1.1 %1 %2").arg(d->statusCode).arg(QString::fromUtf8(t.transport->reasonPhrase()));
+        d->responseUrl = QString::fromUtf8(t.hop.wire);
         t.started = true;
         return deliver([this] { emit OnStatus(QStringLiteral("Receiving response")); })
                && deliver([this] { emit OnStartTransfer(); });
     };
-    // Reads what the reply holds, piece by piece. A handler that lets events through (a message
-    // box, a long piece of work that keeps its window painted) must not see a second piece
-    // before it has finished with the first: the pump never runs inside itself, and the pump
-    // that runs picks up what arrived meanwhile, and the end of the reply too.
+    // Ends the transfer on the response at hand, whatever the transport still has.
+    auto endHere = [&t] {
+        QObject::disconnect(t.transport, nullptr, t.owner, nullptr);
+        t.transport->abort();
+        t.end = Transfer::Finished;
+        t.timer.stop();
+        t.loop.quit();
+    };
+    // A redirect's head and body are not the response the caller asked for: the request goes
+    // where it points, or the redirect is the response when it may not be followed.
+    auto follow = [&] {
+        const QByteArray location = wireForm(QString::fromUtf8(t.transport->header("Location")).trimmed());
+        const QByteArray target = resolveReference(t.hop.wire, location);
+        const QString scheme = QString::fromLatin1(splitWire(target).scheme).toLower();
+        QString refusal;
+        Hop next;
+        QNetworkProxy proxy;
+        if (redirectsLeft-- <= 0)
+            refusal = QStringLiteral("more than %1 redirects").arg(MaxRedirects);
+        else if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            refusal = QStringLiteral("a redirect to another scheme than http or https was refused");
+        else if (t.hop.url.scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http"))
+            refusal = QStringLiteral("a redirect from https to http was refused");
+        else {
+            try {
+                next = hopFor(QString::fromUtf8(target));
+                proxy = proxyFor(next.url, ProxyServer, ProxyBypass);
+            } catch (const EHttpError &e) {
+                refusal = QStringLiteral("a redirect was refused: %1").arg(e.message());
+            }
+        }
+        if (refusal.isEmpty()) {
+            send(next, proxy, false);
+            return;
+        }
+        t.failure = QStringLiteral("Cannot get %1: %2").arg(plainUrl(t.url), refusal);
+        if (startResponse())
+            endHere();
+    };
+    auto readHead = [this, &t, &follow, &startResponse, &send] {
+        if (t.started)
+            return;
+        const int code = t.transport->statusCode();
+        if (code == 401 && !User.isEmpty() && !t.answeredChallenge && challengesBasic(*t.transport)) {
+            // Credentials go out only when asked for, once per Get.
+            t.answeredChallenge = true;
+            send(t.hop, t.proxy, true);
+            return;
+        }
+        static const QList<int> redirects{301, 302, 303, 307, 308};
+        if (redirects.contains(code) && t.transport->hasHeader("Location")) {
+            follow();
+            return;
+        }
+        startResponse();
+    };
+    // Reads what the transport holds, piece by piece. A handler that lets events through (a
+    // message box, a long piece of work that keeps its window painted) must not see a second
+    // piece before it has finished with the first: the pump never runs inside itself, and the
+    // pump that runs picks up what arrived meanwhile, and the end of the response too.
     std::function<void()> finish;
-    auto readBody = [this, &t, &self, &deliver, readHead, isRedirect, &finish] {
+    auto readBody = [this, &t, &self, &deliver, &finish] {
         if (t.pumping)
             return true;
-        if (!t.started && !readHead())
-            return false;
+        if (!t.started)
+            return t.end == Transfer::Running;
         t.pumping = true;
         bool running = true;
         while (running && t.end == Transfer::Running) {
@@ -381,12 +538,9 @@ void TickHTTP::get()
                 running = false;
                 break;
             }
-            const QByteArray piece = t.reply->read(ReadBufferBytes);
-            if (piece.isEmpty())
+            QByteArray chunk = t.transport->read(ReadBufferBytes);
+            if (chunk.isEmpty())
                 break;
-            if (!t.started && isRedirect())
-                continue; // dropped
-            QByteArray chunk = piece;
             bool overCap = false;
             if (BodyCap >= 0 && t.received + chunk.size() > BodyCap) {
                 // What lies within the cap is still delivered, however the body was cut up.
@@ -409,18 +563,13 @@ void TickHTTP::get()
             }
         }
         t.pumping = false;
-        // The reply may have ended while a handler let events through.
+        // The transport may have ended while a handler let events through.
         if (running && self && t.end == Transfer::Running && t.finishPending) {
             t.finishPending = false;
             finish();
         }
         return running && self && t.end == Transfer::Running;
     };
-
-    // One request of the Get: the first, or one that follows a redirect. Each has a manager of
-    // its own, so that no connection, cached credential or cookie outlives it, and nothing is
-    // taken from the system's proxy settings.
-    std::function<void(const QUrl &, const QNetworkProxy &)> send;
     finish = [&] {
         if (t.pumping) {
             t.finishPending = true;
@@ -428,70 +577,36 @@ void TickHTTP::get()
         }
         if (!readBody() || t.end != Transfer::Running)
             return;
-        if (!t.started && isRedirect()) {
-            const QUrl target = t.reply->url().resolved(QUrl::fromEncoded(t.reply->rawHeader("Location")));
-            const QString scheme = target.scheme().toLower();
-            QString refusal;
-            if (redirectsLeft-- <= 0)
-                refusal = QStringLiteral("more than %1 redirects").arg(MaxRedirects);
-            else if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-                refusal = QStringLiteral("a redirect to another scheme than http or https was refused");
-            else if (t.reply->url().scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http"))
-                refusal = QStringLiteral("a redirect from https to http was refused");
-            else if (target.host().isEmpty())
-                refusal = QStringLiteral("a redirect to a URL without a host was refused");
-            if (refusal.isEmpty()) {
-                QNetworkProxy proxy;
-                try {
-                    proxy = proxyFor(target, ProxyServer, ProxyBypass);
-                } catch (const EHttpError &e) {
-                    refusal = e.message();
-                }
-                if (refusal.isEmpty()) {
-                    send(target, proxy);
-                    return;
-                }
-            }
-            // The redirect that is not followed is the response.
-            t.failure = QStringLiteral("Cannot get %1: %2").arg(plainUrl(t.url), refusal);
-            t.redirectRefused = true;
-            if (!readHead())
-                return;
-        }
         t.end = Transfer::Finished;
         t.timer.stop();
         t.loop.quit();
     };
-    send = [&](const QUrl &url, const QNetworkProxy &proxy) {
-        if (t.reply) {
-            QObject::disconnect(t.reply, nullptr, this, nullptr);
-            t.manager->deleteLater(); // we are inside its reply's finished signal
+    // One request of the Get: the first, one that follows a redirect, or one that answers a
+    // challenge. Each has a connection of its own, so that nothing outlives it.
+    send = [&](const Hop &hop, const QNetworkProxy &proxy, bool withCredentials) {
+        if (t.transport) {
+            QObject::disconnect(t.transport, nullptr, this, nullptr);
+            t.transport->abort();
+            t.transport->deleteLater(); // we may be inside its signal
         }
-        t.manager = new QNetworkAccessManager;
-        t.manager->setProxy(proxy);
-        connect(t.manager, &QNetworkAccessManager::authenticationRequired, this,
-                [this, &t](QNetworkReply *, QAuthenticator *authenticator) {
-                    if (User.isEmpty() || t.answeredChallenge)
-                        return; // unanswered: the 401 arrives as the response
-                    t.answeredChallenge = true;
-                    authenticator->setUser(User);
-                    authenticator->setPassword(Password);
-                });
-        QNetworkRequest hop = request;
-        hop.setUrl(url);
-        t.reply = t.manager->get(hop);
-        // Bounded, so that a server that sends without end is read no faster than it is handled.
-        t.reply->setReadBufferSize(ReadBufferBytes);
-        connect(t.reply, &QNetworkReply::metaDataChanged, this, readHead);
-        connect(t.reply, &QIODevice::readyRead, this, readBody);
-        connect(t.reply, &QNetworkReply::finished, this, finish);
+        t.hop = hop;
+        t.proxy = proxy;
+        HttpTransport::Request request = requestFor(hop, proxy);
+        request.headers = headers;
+        if (withCredentials)
+            request.headers.append({QByteArray("Authorization"), "Basic " + (User + QLatin1Char(':') + Password).toUtf8().toBase64()});
+        t.transport = new HttpTransport;
+        connect(t.transport, &HttpTransport::headReceived, this, readHead);
+        connect(t.transport, &HttpTransport::readyRead, this, readBody);
+        connect(t.transport, &HttpTransport::finished, this, finish);
+        t.transport->start(request);
     };
 
     t.timer.setSingleShot(true);
     connect(&t.timer, &QTimer::timeout, this, [&t] { t.stop(Transfer::TimedOut); });
 
     if (deliver([this, &t] { emit OnStatus(QStringLiteral("Connecting to ") + t.url.host()); })) {
-        send(t.url, firstProxy);
+        send(firstHop, firstProxy, false);
         t.timer.setTimerType(Qt::PreciseTimer); // a coarse one may end the transfer early
         t.timer.start(timeoutMs);
         t.deadline.setRemainingTime(timeoutMs, Qt::PreciseTimer);
@@ -501,22 +616,19 @@ void TickHTTP::get()
     }
 
     if (t.end == Transfer::Destroyed) {
-        // Neither this nor d exists any more; the destructor scheduled the manager's deletion.
+        // Neither this nor d exists any more; the destructor scheduled the transport's deletion.
         throw EHttpAborted(QStringLiteral("The transfer of %1 was stopped because its window closed")
                                .arg(plainUrl(t.url)));
     }
 
     const bool responded = t.started; // OnStartTransfer and OnEndTransfer come in pairs
-    const QNetworkReply::NetworkError networkError = t.reply ? t.reply->error() : QNetworkReply::NoError;
-    const QString networkErrorText = t.reply ? t.reply->errorString() : QString();
-    if (t.manager) {
-        QObject::disconnect(t.manager, nullptr, this, nullptr);
-        if (t.reply)
-            QObject::disconnect(t.reply, nullptr, this, nullptr);
-        dispose(t.manager); // and its reply
+    const QString transportError = t.transport && t.transport->failed() ? t.transport->errorString() : QString();
+    if (t.transport) {
+        // Every signal of it has unwound once the loop returned.
+        QObject::disconnect(t.transport, nullptr, this, nullptr);
+        delete t.transport;
+        t.transport = nullptr;
     }
-    t.manager = nullptr;
-    t.reply = nullptr;
 
     if (t.end == Transfer::Abandoned) {
         d->abandoned = true;
@@ -534,19 +646,16 @@ void TickHTTP::get()
     case Transfer::TooLarge:
         failure = QStringLiteral("The response from %1 is larger than %2 bytes").arg(url).arg(BodyCap);
         break;
-    case Transfer::BadHead:
-        failure = t.failure;
-        break;
     case Transfer::FileFailed:
         failure = QStringLiteral("Cannot write \"%1\": %2").arg(t.file->fileName(), t.fileError);
         break;
     default:
         if (!t.failure.isEmpty())
             failure = t.failure;
+        else if (!transportError.isEmpty())
+            failure = QStringLiteral("Cannot get %1: %2").arg(url, transportError);
         else if (responded && !is2xx(d->statusCode))
             failure = QStringLiteral("The server at %1 answered \"%2\"").arg(url, d->statusLine);
-        else if (networkError != QNetworkReply::NoError)
-            failure = QStringLiteral("Cannot get %1: %2").arg(url, networkErrorText);
         else if (!responded)
             failure = QStringLiteral("Cannot get %1: no response").arg(url);
         break;

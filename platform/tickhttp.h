@@ -32,14 +32,19 @@ public:
 // OnStatus "Transfer complete" or the failure's text; OnEndTransfer when OnStartTransfer came
 // (also for a 404, or a transfer cut short or refused after its head); then the Get returns or
 // raises. A request that fails before any response (refused, unknown host, time-out before the
-// head, a status line or header line longer than MaxHeadLineBytes) raises without
-// OnEndTransfer. The body comes in pieces of at most ReadBufferBytes, and the network is read
+// head, a head that cannot be read: a malformed status line or length, a status line or header
+// line longer than MaxHeadLineBytes, a head too long as a whole) raises without OnEndTransfer. The body comes in pieces of at most ReadBufferBytes, and the network is read
 // no faster than the handlers take them; a handler that lets events through gets the next
 // piece only after it has returned. A body past BodyCap is delivered up to the cap and then
 // fails the Get. Redirects are followed inside the Get (at most
 // MaxRedirects, only to http or https, never from https to http); the events and StatusLine
 // belong to the last response. An abandoned Get delivers no further event. An error escaping
 // an event handler ends the transfer and the Get raises it.
+//
+// Every request goes out on a connection of its own, its target the URL's path and query
+// exactly in their wire form (see wireForm): no escape is decoded or re-cased, no "." or ".."
+// segment removed. Through ProxyServer a plain http URL is requested in full from the proxy,
+// an https one through a tunnel the proxy opens.
 class TickHTTP : public QObject
 {
     Q_OBJECT
@@ -79,8 +84,9 @@ public:
     // The last response: "HTTP/1.1 " + code + " " + reason phrase; empty when none arrived.
     QString StatusLine() const;
     int StatusCode() const;
-    // The URL the last response came from: URL, or where its redirects led; empty when no
-    // response arrived. Known from OnStartTransfer on.
+    // The URL the last response came from: URL, or where its redirects led, as it was requested
+    // (in its wire form, without user name, password and fragment); empty when no response
+    // arrived. Known from OnStartTransfer on.
     QString ResponseURL() const;
 
     // A status line or header line longer than this fails the Get as if no response came.

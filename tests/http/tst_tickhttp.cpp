@@ -65,6 +65,32 @@ quint16 closedPort()
     return probe.serverPort(); // nothing listens there once probe is gone
 }
 
+// The suite's certificate for 127.0.0.1, trusted by the default TLS configuration while this
+// lives.
+struct TrustedTestCertificate
+{
+    QSslConfiguration server = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration oldDefault = QSslConfiguration::defaultConfiguration();
+    bool loaded = false;
+
+    TrustedTestCertificate()
+    {
+        QFile certFile(QStringLiteral(HTTP_TEST_DATA "/localhost-cert.pem"));
+        QFile keyFile(QStringLiteral(HTTP_TEST_DATA "/localhost-key.pem"));
+        if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+            return;
+        const QSslCertificate cert(certFile.readAll());
+        server.setLocalCertificate(cert);
+        server.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        QSslConfiguration trusting = oldDefault;
+        trusting.addCaCertificate(cert);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        loaded = !cert.isNull();
+    }
+    ~TrustedTestCertificate() { distrust(); }
+    void distrust() { QSslConfiguration::setDefaultConfiguration(oldDefault); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ScriptedResponse)
@@ -85,6 +111,10 @@ private slots:
     void urlCheck();
     void urlSentAsWritten_data();
     void urlSentAsWritten();
+    void targetSentByteForByte_data();
+    void targetSentByteForByte();
+    void responseFraming_data();
+    void responseFraming();
     void headersSent();
     void authenticationOnlyOnChallenge();
     void redirects();
@@ -94,6 +124,7 @@ private slots:
     void handlerErrorEndsTransfer();
     void proxyServer();
     void httpsNeverRedirectsToHttp();
+    void httpsThroughProxyTunnel();
 };
 
 void TestTickHttp::okStoresBodyOrDropsIt()
@@ -240,8 +271,8 @@ void TestTickHttp::endlessBody_data()
     QTest::newRow("chunked, cap") << int(FloodServer::Chunked) << cap << "larger than 3145735 bytes";
     QTest::newRow("plain, no cap") << int(FloodServer::Plain) << qint64(-1) << "timed out after 2000 ms";
     QTest::newRow("chunked, no cap") << int(FloodServer::Chunked) << qint64(-1) << "timed out after 2000 ms";
-    // No response at all: the network layer reads a head line without end to the time-out.
-    QTest::newRow("header line without end") << int(FloodServer::Header) << qint64(-1) << "timed out after 2000 ms";
+    // No response at all: a head line without end is refused once it passes 8 KiB.
+    QTest::newRow("header line without end") << int(FloodServer::Header) << qint64(-1) << "header line longer than 8192 bytes";
 }
 
 void TestTickHttp::endlessBody()
@@ -274,8 +305,8 @@ void TestTickHttp::endlessBody()
     }
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(raised.contains(message), qPrintable(raised));
-    QVERIFY2(elapsed <= (bodyCap < 0 ? 2400 : 1000), qPrintable(QString::number(elapsed)));
     const bool headless = mode == FloodServer::Header;
+    QVERIFY2(elapsed <= (bodyCap < 0 && !headless ? 2400 : 1000), qPrintable(QString::number(elapsed)));
     QCOMPARE(ends, headless ? 0 : 1);
     QCOMPARE(http.StatusLine(), headless ? QString() : QStringLiteral("HTTP/1.1 200 OK"));
     QCOMPARE(lastSoFar, delivered);
@@ -394,7 +425,7 @@ void TestTickHttp::urlSentAsWritten_data()
     QTest::newRow("bare percent, escapes kept")
         << "/s?d=50%&e=me%2Byou@ex.com&h=http://h/a%20b.htm" << QByteArray("/s?d=50%25&e=me%2Byou@ex.com&h=http://h/a%20b.htm");
     QTest::newRow("percent at the end") << "/s?e=a%2Bb&p=%" << QByteArray("/s?e=a%2Bb&p=%25");
-    QTest::newRow("percent without two hex digits") << "/s?a=%zz&b=%4&c=%%41" << QByteArray("/s?a=%25zz&b=%254&c=%25A");
+    QTest::newRow("percent without two hex digits") << "/s?a=%zz&b=%4&c=%%41" << QByteArray("/s?a=%25zz&b=%254&c=%25%41");
     QTest::newRow("reserved escapes") << "/s?q=%2F%3D%26%23" << QByteArray("/s?q=%2F%3D%26%23");
     QTest::newRow("what a request line cannot carry")
         << QString::fromUtf8("/a b/\xc3\xbc?q=\"<x>\"|{}") << QByteArray("/a%20b/%C3%BC?q=%22%3Cx%3E%22%7C%7B%7D");
@@ -415,6 +446,133 @@ void TestTickHttp::urlSentAsWritten()
     QCOMPARE(runGet(http, events), QString());
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(server.requests.first().target, onWire);
+}
+
+void TestTickHttp::targetSentByteForByte_data()
+{
+    QTest::addColumn<QString>("target");    // after the origin's address
+    QTest::addColumn<QByteArray>("onWire"); // path and query of the request line
+    QTest::addColumn<bool>("proxied");
+    const QList<QPair<QString, QByteArray>> cases{
+        {"/a%41b?x=%41&y=%3f&z=%7e", "/a%41b?x=%41&y=%3f&z=%7e"},
+        {"/p/./a/../b?q=%2e", "/p/./a/../b?q=%2e"},
+        {"/x?d=50%&e=me%2Byou@ex.com", "/x?d=50%25&e=me%2Byou@ex.com"},
+        {"/%zz", "/%25zz"},
+        {"/end%", "/end%25"},
+        {"/..%2F..%2fetc//./%7Euser/?", "/..%2F..%2fetc//./%7Euser/?"},
+        {"?q=%41", "/?q=%41"},
+        {"", "/"},
+    };
+    for (const bool proxied : {false, true})
+        for (const auto &[target, onWire] : cases)
+            QTest::addRow("%s%s", proxied ? "proxy " : "", target.isEmpty() ? "(no path)" : qPrintable(target))
+                << target << onWire << proxied;
+}
+
+void TestTickHttp::targetSentByteForByte()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, onWire);
+    QFETCH(bool, proxied);
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    TickHTTP http;
+    Events events(http);
+    if (proxied) {
+        // The proxy gets the origin in full, its host as written and without the default port.
+        http.ProxyServer = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        http.setURL(QStringLiteral("http://Origin.Invalid:80") + target);
+    } else {
+        http.setURL(server.url(target).replace(QLatin1String("127.0.0.1"), QLatin1String("localhost")));
+    }
+    // Every target gets the 404 of an unscripted path: the request is what counts here.
+    QVERIFY(runGet(http, events).contains(QStringLiteral("404")));
+    QCOMPARE(server.requests.size(), 1);
+    const RecordedRequest &request = server.requests.first();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.target, proxied ? "http://Origin.Invalid" + onWire : onWire);
+    QCOMPARE(request.header("Host"),
+             proxied ? QByteArray("Origin.Invalid") : "localhost:" + QByteArray::number(server.port()));
+    QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 404 Not Found"));
+}
+
+void TestTickHttp::responseFraming_data()
+{
+    QTest::addColumn<QByteArray>("raw");     // the whole response
+    QTest::addColumn<bool>("keepOpen");      // the server leaves the connection open after it
+    QTest::addColumn<QByteArray>("body");    // handed to the events
+    QTest::addColumn<QString>("error");      // empty: the Get succeeds
+    QTest::addColumn<bool>("responded");     // OnStartTransfer and OnEndTransfer came
+
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    QTest::newRow("chunks with extensions and trailers")
+        << chunked + "5;name=\"v;1\"\r\nhello\r\n6 ; x\r\n world\r\nA\r\n0123456789\r\n0\r\nX-Check: 1\r\nX-More: 2\r\n\r\n"
+        << true << QByteArray("hello world0123456789") << "" << true;
+    QTest::newRow("interim responses skipped")
+        << "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </s.css>\r\n\r\n" + ok
+               + "Content-Length: 2\r\n\r\nok"
+        << true << QByteArray("ok") << "" << true;
+    QTest::newRow("length ends the body") << ok + "Content-Length: 5\r\n\r\nfive!more" << true << QByteArray("five!")
+                                          << "" << true;
+    QTest::newRow("same length twice") << ok + "Content-Length: 3, 3\r\n\r\nabc" << true << QByteArray("abc") << ""
+                                       << true;
+    QTest::newRow("204 has no body") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << true << QByteArray() << ""
+                                     << true;
+    QTest::newRow("304 has no body") << QByteArray("HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n")
+                                     << true << QByteArray() << "answered \"HTTP/1.1 304 Not Modified\"" << true;
+    QTest::newRow("body until close") << QByteArray("HTTP/1.0 200 OK\r\nServer: old\r\n\r\nto the end") << false
+                                      << QByteArray("to the end") << "" << true;
+    QTest::newRow("bare line ends") << QByteArray("HTTP/1.1 200 OK\nContent-Length: 3\n\nabc") << true
+                                    << QByteArray("abc") << "" << true;
+
+    QTest::newRow("malformed status line") << QByteArray("HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n") << false
+                                           << QByteArray() << "malformed status line" << false;
+    QTest::newRow("no status line") << QByteArray("<html>hello</html>\r\n") << false << QByteArray()
+                                    << "malformed status line" << false;
+    QTest::newRow("negative length") << ok + "Content-Length: -5\r\n\r\nabc" << false << QByteArray()
+                                     << "malformed Content-Length" << false;
+    QTest::newRow("lengths that differ") << ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef" << false
+                                         << QByteArray() << "malformed Content-Length" << false;
+    QTest::newRow("other transfer coding") << ok + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" << false
+                                           << QByteArray() << "transfer coding other than chunked" << false;
+    QTest::newRow("too many header lines") << ok + QByteArray("X-N: 1\r\n").repeated(300) + "\r\n" << false
+                                           << QByteArray() << "more than 256 head lines" << false;
+    QTest::newRow("head too large") << ok + ("X-Big: " + QByteArray(8000, 'b') + "\r\n").repeated(9) + "\r\n" << false
+                                    << QByteArray() << "head longer than 65536 bytes" << false;
+    QTest::newRow("body shorter than its length") << ok + "Content-Length: 10\r\n\r\nabc" << false
+                                                  << QByteArray("abc") << "closed before the end of the body" << true;
+    QTest::newRow("chunked body cut short") << chunked + "5\r\nhello\r\n5\r\nwor" << false << QByteArray("hellowor")
+                                            << "closed before the end of the body" << true;
+    QTest::newRow("bad chunk size") << chunked + "5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n" << true
+                                    << QByteArray("hello") << "malformed chunk size" << true;
+    QTest::newRow("chunk longer than its size") << chunked + "2\r\nabc\r\n0\r\n\r\n" << true << QByteArray("ab")
+                                                << "chunk longer than its size" << true;
+}
+
+void TestTickHttp::responseFraming()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, keepOpen);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, error);
+    QFETCH(bool, responded);
+    ScriptedHttpServer server;
+    server.script("/f", ScriptedResponse::rawBytes(raw, keepOpen));
+    TickHTTP http;
+    Events events(http);
+    http.TimeoutMs = 5000; // a Get that waits for the close of a connection left open times out
+    http.setURL(server.url(QStringLiteral("/f")));
+    const QString raised = runGet(http, events);
+    if (error.isEmpty())
+        QCOMPARE(raised, QString());
+    else
+        QVERIFY2(raised.contains(error), qPrintable(raised));
+    QCOMPARE(events.body, body);
+    QCOMPARE(events.count(QStringLiteral("start")), int(responded));
+    QCOMPARE(events.count(QStringLiteral("end")), int(responded));
+    if (!responded)
+        QCOMPARE(http.StatusLine(), QString());
 }
 
 void TestTickHttp::headersSent()
@@ -500,6 +658,23 @@ void TestTickHttp::redirects()
     server.script("/file", ScriptedResponse::redirect("file:///etc/passwd"));
     http.setURL(server.url(QStringLiteral("/file")));
     QVERIFY(!runGet(http, events).isEmpty());
+
+    // Where a redirect points goes out as written: a relative one merged with the path it came
+    // from, an absolute one as it stands.
+    server.script("/dir/sub/start", ScriptedResponse::redirect("../landed/./x?q=%41&r=%7e"));
+    server.script("/abs", ScriptedResponse::redirect(server.url(QStringLiteral("/dir/landed/./x?q=%7E%2f&p=5%")).toLatin1()));
+    server.script("/dir/landed/x", ScriptedResponse::ok("merged"));
+    server.script("/dir/landed/./x", ScriptedResponse::ok("as written"));
+    const QList<QPair<QString, QByteArray>> hops{{"/dir/sub/start", "/dir/landed/x?q=%41&r=%7e"},
+                                                 {"/abs", "/dir/landed/./x?q=%7E%2f&p=5%25"}};
+    for (const auto &[start, landed] : hops) {
+        server.requests.clear();
+        http.setURL(server.url(start));
+        QCOMPARE(runGet(http, events), QString());
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(server.requests.last().target, landed);
+        QCOMPARE(http.ResponseURL(), server.url(QString::fromLatin1(landed)));
+    }
 }
 
 void TestTickHttp::busyWhileGetRuns()
@@ -657,6 +832,45 @@ void TestTickHttp::httpsNeverRedirectsToHttp()
     QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 302 Found"));
     QCOMPARE(secure.requests.size(), 3);
     QVERIFY(plain.requests.isEmpty());
+}
+
+void TestTickHttp::httpsThroughProxyTunnel()
+{
+    TrustedTestCertificate tls;
+    QVERIFY(tls.loaded);
+    ScriptedHttpServer secure(tls.server);
+    secure.script("/t", ScriptedResponse::ok("tunnelled"));
+    TunnelProxy proxy;
+    TickHTTP http;
+    Events events(http);
+    http.ProxyServer = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
+    http.UserAgent = QStringLiteral("Agent");
+
+    http.setURL(secure.url(QStringLiteral("/t?a=%41&b=%7e&c=50%")));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(events.body, QByteArray("tunnelled"));
+    const QByteArray origin = "127.0.0.1:" + QByteArray::number(secure.port());
+    QCOMPARE(proxy.requests.size(), 1);
+    QCOMPARE(proxy.requests.first().method, QByteArray("CONNECT"));
+    QCOMPARE(proxy.requests.first().target, origin);
+    QCOMPARE(proxy.requests.first().header("Host"), origin);
+    QCOMPARE(secure.requests.size(), 1);
+    QCOMPARE(secure.requests.first().target, QByteArray("/t?a=%41&b=%7e&c=50%25"));
+    QCOMPARE(secure.requests.first().header("Host"), origin);
+
+    // The certificate is checked through the tunnel as it is directly.
+    tls.distrust();
+    events.log.clear();
+    QVERIFY(!runGet(http, events).isEmpty());
+    QCOMPARE(events.count(QStringLiteral("start")), 0);
+    QCOMPARE(secure.requests.size(), 1);
+
+    // A proxy that refuses the tunnel fails the Get before any response.
+    proxy.refusal = "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n";
+    const QString refused = runGet(http, events);
+    QVERIFY2(refused.contains(QStringLiteral("407")), qPrintable(refused));
+    QCOMPARE(events.count(QStringLiteral("start")), 0);
+    QCOMPARE(secure.requests.size(), 1);
 }
 
 void TestTickHttp::handlerErrorEndsTransfer()

@@ -619,7 +619,8 @@ void TestSubmission::runAgainstLocalServer()
 void TestSubmission::definitionUrlReachesEngineAsWritten()
 {
     // One bare "%" in a definition must not change any other byte of its URL: each value
-    // arrives encoded once, a bare "%" as "%25".
+    // arrives encoded once, a bare "%" as "%25", every escape as written (case of its hex
+    // digits, escaped unreserved characters).
     ScriptedHttpServer server;
     QVERIFY(server.isListening());
     server.script("/p", ScriptedResponse::ok());
@@ -641,10 +642,8 @@ void TestSubmission::definitionUrlReachesEngineAsWritten()
     QList<QByteArray> targets;
     for (const RecordedRequest &r : server.requests)
         targets << r.target;
-    QCOMPARE(targets, (QList<QByteArray>{"/p?d=50%25&" + values, "/p?x=%3F%2F&" + values,
-                                         // the network layer sends an escaped unreserved
-                                         // character decoded, which means the same to a server
-                                         "/p?a=A&" + values, "/p?z=%25zz&" + values, "/p?" + values + "&end=%25"}));
+    QCOMPARE(targets, (QList<QByteArray>{"/p?d=50%25&" + values, "/p?x=%3f%2F&" + values, "/p?a=%41&" + values,
+                                         "/p?z=%25zz&" + values, "/p?" + values + "&end=%25"}));
 }
 
 void TestSubmission::runCountsOnlySentEngines_data()

@@ -43,6 +43,14 @@ ScriptedResponse ScriptedResponse::ended(Ending ending, int delayMs)
     return r;
 }
 
+ScriptedResponse ScriptedResponse::rawBytes(const QByteArray &bytes, bool keepOpen)
+{
+    ScriptedResponse r;
+    r.raw = bytes;
+    r.keepOpen = keepOpen;
+    return r;
+}
+
 ScriptedResponse &ScriptedResponse::header(const QByteArray &name, const QByteArray &value)
 {
     headers.append({name, value});
@@ -206,6 +214,12 @@ void ScriptedHttpServer::respond(QTcpSocket *socket, const ScriptedResponse &res
         break;
     }
 
+    if (!response.raw.isEmpty()) {
+        socket->write(response.raw);
+        if (!response.keepOpen)
+            close(socket);
+        return;
+    }
     bool hasLength = false, hasConnection = false;
     QByteArray head = response.statusLine + "\r\n";
     for (const auto &[name, value] : response.headers) {
@@ -255,6 +269,81 @@ void ScriptedHttpServer::sendChunks(QTcpSocket *socket, QList<QByteArray> chunks
     socket->write("0\r\n\r\n");
     if (close)
         ScriptedHttpServer::close(socket);
+}
+
+namespace {
+
+RecordedRequest parseHead(const QByteArray &head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    RecordedRequest request;
+    const QList<QByteArray> words = lines.value(0).trimmed().split(' ');
+    request.method = words.value(0);
+    request.target = words.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return request;
+}
+
+} // namespace
+
+TunnelProxy::TunnelProxy(QObject *parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &TunnelProxy::accept);
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+TunnelProxy::~TunnelProxy()
+{
+    m_server.close();
+    for (QTcpSocket *socket : findChildren<QTcpSocket *>()) {
+        disconnect(socket, nullptr, nullptr, nullptr);
+        delete socket;
+    }
+}
+
+quint16 TunnelProxy::port() const { return m_server.serverPort(); }
+
+void TunnelProxy::accept()
+{
+    while (QTcpSocket *client = m_server.nextPendingConnection()) {
+        client->setParent(this);
+        auto *origin = new QTcpSocket(this);
+        connect(client, &QObject::destroyed, this, [this, client, origin] {
+            m_heads.remove(client);
+            origin->deleteLater();
+        });
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        connect(origin, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+        connect(origin, &QTcpSocket::readyRead, client, [client, origin] { client->write(origin->readAll()); });
+        connect(origin, &QTcpSocket::connected, client, [client] {
+            client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+        });
+        connect(client, &QTcpSocket::readyRead, this, [this, client, origin] {
+            QByteArray *head = &m_heads[client];
+            if (origin->state() != QAbstractSocket::UnconnectedState) {
+                origin->write(client->readAll());
+                return;
+            }
+            *head += client->readAll();
+            const qsizetype end = head->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const RecordedRequest request = parseHead(head->left(end));
+            requests.append(request);
+            const qsizetype colon = request.target.lastIndexOf(':');
+            if (!refusal.isEmpty() || request.method != "CONNECT" || colon < 0) {
+                client->write(refusal.isEmpty() ? QByteArray("HTTP/1.1 405 Method Not Allowed\r\n\r\n") : refusal);
+                client->disconnectFromHost();
+                return;
+            }
+            origin->connectToHost(QHostAddress::LocalHost, quint16(request.target.mid(colon + 1).toUInt()));
+        });
+    }
 }
 
 FloodServer::FloodServer(Mode mode) : m_mode(mode)

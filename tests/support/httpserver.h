@@ -35,6 +35,10 @@ struct ScriptedResponse
     int chunkDelayMs = 0; // between two chunks
     Ending ending = Complete;
     int cutAfter = 0;     // ResetMidBody: body bytes sent before the reset
+    // When not empty, sent exactly as it is in place of the response the fields above make up;
+    // the connection is closed after it, unless keepOpen is set.
+    QByteArray raw;
+    bool keepOpen = false;
     // When set, a request whose Authorization header is not exactly this value gets
     // "HTTP/1.1 401 Unauthorized" with a Basic challenge instead of this response.
     QByteArray requireAuthorization;
@@ -43,6 +47,7 @@ struct ScriptedResponse
     static ScriptedResponse status(const QByteArray &statusLine, const QByteArray &body = {});
     static ScriptedResponse redirect(const QByteArray &location, const QByteArray &statusLine = "HTTP/1.1 302 Found");
     static ScriptedResponse ended(Ending ending, int delayMs = 0);
+    static ScriptedResponse rawBytes(const QByteArray &bytes, bool keepOpen = false);
     ScriptedResponse &header(const QByteArray &name, const QByteArray &value);
 };
 
@@ -100,6 +105,24 @@ private:
     void sendChunks(QTcpSocket *socket, QList<QByteArray> chunks, int delayMs, bool close);
     static void close(QTcpSocket *socket);
     static void reset(QTcpSocket *socket);
+};
+
+// An HTTP proxy on 127.0.0.1 that answers CONNECT only: it records each request head and opens
+// the tunnel to 127.0.0.1 at the port the request names, or answers with refusal when set.
+class TunnelProxy : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TunnelProxy(QObject *parent = nullptr);
+    ~TunnelProxy() override;
+    quint16 port() const;
+    QByteArray refusal; // a whole response, sent in place of opening the tunnel
+    QList<RecordedRequest> requests;
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_heads; // of the requests still being read
+    void accept();
 };
 
 // A hostile server on 127.0.0.1, in a thread of its own so that it floods the client as a remote
