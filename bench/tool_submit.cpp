@@ -6,7 +6,7 @@
 #include "messages.h"
 #include "runclock.h"
 #include "submissionrun.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 
 #include <QCoreApplication>
 #include <QDir>

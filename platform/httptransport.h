@@ -1,3 +1,5 @@
+// The HTTP client's transport: one GET on a connection of its own, with the request target sent
+// byte for byte and every part of the response bounded.
 #pragma once
 #include <QByteArray>
 #include <QList>

@@ -7,7 +7,7 @@
 #include "robotpathanalysis.h"
 #include "settings.h"
 #include "mainwindow.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 #include "widgets.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "submissionrun.h"
 #include "mainwindow.h"
 #include "textlines.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 #include "widgets.h"
 
 #include <QAction>

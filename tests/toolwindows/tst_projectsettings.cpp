@@ -5,7 +5,7 @@
 #include "programfolder.h"
 #include "projectsettings.h"
 #include "mainwindow.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 
 #include <QApplication>
 #include <QComboBox>

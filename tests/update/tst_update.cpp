@@ -7,7 +7,7 @@
 #include "runclock.h"
 #include "settings.h"
 #include "mainwindow.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 #include "widgets.h"
 
 #include <QAction>

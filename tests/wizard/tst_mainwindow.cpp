@@ -7,7 +7,7 @@
 #include "settings.h"
 #include "startup.h"
 #include "mainwindow.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 #include "widgets.h"
 
 #include <QAction>

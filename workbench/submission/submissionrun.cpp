@@ -8,7 +8,7 @@
 #include "runclock.h"
 #include "safewrite.h"
 #include "textlines.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

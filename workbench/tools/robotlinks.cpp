@@ -1,5 +1,5 @@
 #include "robotlinks.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 
 #include <QUrl>
 

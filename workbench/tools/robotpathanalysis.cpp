@@ -5,7 +5,7 @@
 #include "projectsettings.h"
 #include "robotlinks.h"
 #include "settings.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 #include "widgets.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "paths.h"
 #include "safewrite.h"
 #include "textlines.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 
 #include <QCoreApplication>
 #include <QFile>

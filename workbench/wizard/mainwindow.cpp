@@ -4,7 +4,7 @@
 #include "help.h"
 #include "paths.h"
 #include "settings.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 #include "widgets.h"
 #include "workbuffer.h"
 

@@ -5,7 +5,7 @@
 #include "reportwindows.h"
 #include "runclock.h"
 #include "submissionrun.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 #include "widgets.h"
 
 #include <QAction>

@@ -1,3 +1,5 @@
+// The HTTP client TickHTTP: synchronous GETs for the caller with the transfer events, time-out,
+// body cap, redirects, authentication on challenge and downloads that replace a file only when whole.
 #pragma once
 #include "error.h"
 

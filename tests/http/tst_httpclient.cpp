@@ -1,5 +1,5 @@
 #include "httpserver.h"
-#include "tickhttp.h"
+#include "httpclient.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -889,4 +889,4 @@ void TestTickHttp::handlerErrorEndsTransfer()
 }
 
 QTEST_MAIN(TestTickHttp)
-#include "tst_tickhttp.moc"
+#include "tst_httpclient.moc"

@@ -1,4 +1,6 @@
-#include "tickhttp.h"
+// The HTTP client TickHTTP: synchronous GETs for the caller with the transfer events, time-out,
+// body cap, redirects, authentication on challenge and downloads that replace a file only when whole.
+#include "httpclient.h"
 #include "httptransport.h"
 #include "paths.h"
 
