@@ -58,13 +58,6 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort(); // nothing listens there once probe is gone
-}
-
 // The suite's certificate for 127.0.0.1, trusted by the default TLS configuration while this
 // lives.
 struct TrustedTestCertificate
@@ -232,7 +225,7 @@ void TestTickHttp::failures()
     Events events(http);
     http.TimeoutMs = timeoutMs;
     http.BodyCap = bodyCap;
-    http.setURL(refused ? QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()) : server.url(QStringLiteral("/x")));
+    http.setURL(refused ? QStringLiteral("http://127.0.0.1:%1/x").arg(closedLocalPort()) : server.url(QStringLiteral("/x")));
     QElapsedTimer clock;
     clock.start();
     const QString raised = runGet(http, events);

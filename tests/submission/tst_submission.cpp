@@ -116,14 +116,6 @@ QByteArray crlf(const QStringList &lines)
         out += l.toLatin1() + "\r\n";
     return out;
 }
-
-// A port on 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
 } // namespace
 
 class TestSubmission : public QObject
@@ -550,7 +542,7 @@ void TestSubmission::runAgainstLocalServer()
     const QString base = server.url("");
     b.define("NetCrawler", "1", base + "/ok?url=#H&cat=#F&mail=#E&desc=#A&t=#B&g=#G");
     b.define("Gone", "0", base + "/gone?#E");
-    b.define("Refused", "0", QString("http://127.0.0.1:%1/x?#E").arg(closedPort()));
+    b.define("Refused", "0", QString("http://127.0.0.1:%1/x?#E").arg(closedLocalPort()));
     b.define("Invalid", "1", base + "/inv?x=#Zy&c=#F");
     b.define("Lone", "1", base + "/lone?x=#");
     b.define("SurfGopher", "1", base + "/sg?#F");
@@ -762,7 +754,7 @@ void TestSubmission::cancelDuringSlowResponse()
 void TestSubmission::commandsHeldBackDuringRun()
 {
     Bench b;
-    const QString refused = QString("http://127.0.0.1:%1/x").arg(closedPort());
+    const QString refused = QString("http://127.0.0.1:%1/x").arg(closedLocalPort());
     b.define("A", "0", refused);
     b.define("B", "0", refused);
     b.select({"A", "B"});
@@ -823,7 +815,7 @@ void TestSubmission::commandsHeldBackDuringRun()
 void TestSubmission::closingDuringRun()
 {
     Bench b;
-    const QString refused = QString("http://127.0.0.1:%1/x").arg(closedPort());
+    const QString refused = QString("http://127.0.0.1:%1/x").arg(closedLocalPort());
     b.define("A", "0", refused);
     b.define("B", "0", refused);
     b.select({"A", "B"});

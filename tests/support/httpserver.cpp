@@ -407,3 +407,10 @@ void FloodServer::run()
         ::close(connection);
     }
 }
+
+quint16 closedLocalPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort(); // nothing listens there once probe is gone
+}

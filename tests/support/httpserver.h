@@ -146,3 +146,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// A port on 127.0.0.1 where nothing listens: a connection there is refused at once.
+quint16 closedLocalPort();

@@ -53,13 +53,6 @@ QByteArray definitionFor(const QByteArray &name)
 QByteArray listPath() { return "/updatesembritfp/engines.txt"; }
 QByteArray definitionPath(const QByteArray &encodedName) { return "/updatesembritfp/" + encodedName + ".kvd"; }
 
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
-
 // The main window on a test program folder, a scripted FrontPage and a local update server.
 struct Bench
 {
@@ -364,7 +357,7 @@ void TestUpdate::listNotFetched()
     Bench b;
     b.server.script(listPath(), response);
     if (refused)
-        Bench::setServer(QString("http://127.0.0.1:%1").arg(closedPort()));
+        Bench::setServer(QString("http://127.0.0.1:%1").arg(closedLocalPort()));
     b.w->RzToolbarButton1Click();
     QCOMPARE(b.boxes.texts(), (QStringList{EngineListUpdate::confirmationText(), "Could Not Connect to Update Server!"}));
     QCOMPARE(b.boxes.boxes[1].kind, Kind::Error);
