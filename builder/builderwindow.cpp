@@ -1,3 +1,4 @@
+// dravo's one window (TForm1): its layout, and Load, Save As, Exit, Help and About.
 #include "builderwindow.h"
 #include "guarded.h"
 #include "help.h"

@@ -1,3 +1,4 @@
+// dravo's one window: writes, loads and saves one engine definition file at a time.
 #pragma once
 #include "enginedefinition.h"
 #include "filedialogs.h"
@@ -13,7 +14,6 @@ class QToolBar;
 class QToolButton;
 class StatusBar;
 
-// dravo's one window: writes, loads and saves one engine definition file at a time.
 namespace DatTestForm {
 
 class TForm1 : public QMainWindow

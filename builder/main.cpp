@@ -1,3 +1,4 @@
+// dravo's entry point.
 #include "startup.h"
 
 int main(int argc, char *argv[])

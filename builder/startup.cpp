@@ -1,3 +1,4 @@
+// The program block of dravo.
 #include "startup.h"
 #include "builderwindow.h"
 #include "messages.h"

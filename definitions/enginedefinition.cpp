@@ -1,3 +1,4 @@
+// Reads, expands and writes the engine definition files (.kvd) both programs share.
 #include "enginedefinition.h"
 #include "codec.h"
 #include "messages.h"

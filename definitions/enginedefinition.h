@@ -1,3 +1,5 @@
+// The engine definition files (.kvd) both programs share: reading, expanding the #A to #H
+// variables, writing, and where the workbench keeps each engine's file.
 #pragma once
 #include "error.h"
 #include "submissionvalues.h"

@@ -1,10 +1,10 @@
+// The eight values #A to #H expand to: A description, B title, C key words, D contact name,
+// E e-mail address, F category, G always empty, H page URL.
 #pragma once
 #include <QChar>
 #include <QString>
 #include <array>
 
-// The eight values #A to #H expand to: A description, B title, C key words, D contact name,
-// E e-mail address, F category, G always empty, H page URL.
 struct SubmissionValueSet
 {
     std::array<QString, 8> v;

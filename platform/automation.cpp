@@ -1,3 +1,4 @@
+// Late-bound automation: the registry of servers by ProgID and calls by method name.
 #include "automation.h"
 
 #include <QHash>

@@ -1,3 +1,5 @@
+// Late-bound automation: an object is created by ProgID and its methods are called by name,
+// with the errors of late binding (no such server, no such method, no object).
 #pragma once
 #include "error.h"
 
@@ -7,8 +9,6 @@
 #include <functional>
 #include <memory>
 
-// Late-bound automation: an object is created by ProgID and its methods are called by name,
-// with the errors of late binding (no such server, no such method, no object).
 class EOleError : public Exception
 {
 public:

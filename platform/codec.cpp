@@ -1,3 +1,4 @@
+// Windows-1252 encoding and decoding of the data files, and the decoding of page copies.
 #include "codec.h"
 #include "error.h"
 

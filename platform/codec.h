@@ -1,3 +1,4 @@
+// The text encodings of the programs' files: Windows-1252 data files and page copies.
 #pragma once
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,4 @@
+// The error classes every part of the programs raises and `guarded` shows.
 #pragma once
 #include <QString>
 #include <exception>

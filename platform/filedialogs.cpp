@@ -1,3 +1,4 @@
+// The open and save dialogs: the real QFileDialog and the service tests replace.
 #include "filedialogs.h"
 #include "paths.h"
 

@@ -1,3 +1,4 @@
+// The common open and save dialogs. Tests install a scripted fake; the real one is QFileDialog.
 #pragma once
 #include <QList>
 #include <QPair>
@@ -7,7 +8,6 @@
 class QFileDialog;
 class QWidget;
 
-// The common open and save dialogs. Tests install a scripted fake; the real one is QFileDialog.
 class FileDialogs
 {
 public:

@@ -1,3 +1,5 @@
+// The local stand-in for the web authoring server: a web folder, its meta information file
+// and the Editor's open page, offered as an automation server.
 #include "frontpage.h"
 #include "paths.h"
 #include "safewrite.h"

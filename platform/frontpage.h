@@ -1,12 +1,12 @@
+// Our local stand-in for the web authoring server the workbench drives. A web is a folder on
+// disk published under a base URL; its meta information variables live in a file inside the
+// folder; the Editor's open page is a URL kept in the stand-in's own settings.
 #pragma once
 #include "automation.h"
 
 #include <QMap>
 #include <QString>
 
-// Our local stand-in for the web authoring server the workbench drives. A web is a folder on
-// disk published under a base URL; its meta information variables live in a file inside the
-// folder; the Editor's open page is a URL kept in the stand-in's own settings.
 struct FrontPageConfig
 {
     QString webFolder; // with or without a trailing "/"

@@ -1,12 +1,12 @@
+// Runs a command handler or one step of a window's creation sequence. An error that escapes
+// it is shown in the default error box and the program goes on in the state reached; no
+// exception ever crosses Qt's event loop. Returns false when an error was shown.
 #pragma once
 #include "error.h"
 #include "messages.h"
 
 #include <exception>
 
-// Runs a command handler or one step of a window's creation sequence. An error that escapes
-// it is shown in the default error box and the program goes on in the state reached; no
-// exception ever crosses Qt's event loop. Returns false when an error was shown.
 template<class F>
 bool guarded(F &&step) noexcept
 {

@@ -1,3 +1,4 @@
+// Context help: the help window that shows our HTML help file at a context anchor.
 #include "help.h"
 #include "codec.h"
 #include "error.h"

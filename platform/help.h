@@ -1,7 +1,7 @@
+// Context help. The help file is our own HTML with one anchor "context-N" per context number.
 #pragma once
 #include <QString>
 
-// Context help. The help file is our own HTML with one anchor "context-N" per context number.
 class Help
 {
 public:

@@ -1,3 +1,4 @@
+// Decodes JPEG streams with libjpeg, turning each of its fatal errors into EJpegError.
 #include "jpeg.h"
 
 #include <csetjmp>

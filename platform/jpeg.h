@@ -1,3 +1,4 @@
+// Decoding of JPEG streams with libjpeg, every failure an error rather than the program's end.
 #pragma once
 #include "error.h"
 

@@ -1,3 +1,4 @@
+// The incremental start-tag scanner of pages that arrive in pieces.
 #include "markup.h"
 #include "codec.h"
 

@@ -1,3 +1,4 @@
+// Start tags of an HTML page, read by an incremental scanner as the page arrives in pieces.
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>

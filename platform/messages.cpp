@@ -1,3 +1,4 @@
+// The message boxes of both programs and the application title they carry.
 #include "messages.h"
 
 #include <QApplication>

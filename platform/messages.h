@@ -1,8 +1,8 @@
+// Message boxes go through this service so that tests can record them and script answers.
 #pragma once
 #include <QList>
 #include <QString>
 
-// Message boxes go through this service so that tests can record them and script answers.
 class Messages
 {
 public:

@@ -1,3 +1,4 @@
+// Paths written with "\" and in any letter case, matched to the files that exist; the program folder.
 #include "paths.h"
 
 #include <QCoreApplication>

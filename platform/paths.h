@@ -1,3 +1,4 @@
+// Path handling: paths as the programs spell them, the program folder, and safe file names.
 #pragma once
 #include <QString>
 

@@ -1,3 +1,4 @@
+// The program-wide printer, Printer Setup, and printing plain text without a dialog.
 #include "printing.h"
 #include "error.h"
 

@@ -1,3 +1,4 @@
+// The program-wide printer, Printer Setup, and printing plain text.
 #pragma once
 #include <QList>
 #include <QString>

@@ -1,3 +1,4 @@
+// The safe writer: every file is written beside its target and replaces it only when complete.
 #include "safewrite.h"
 #include "codec.h"
 #include "error.h"

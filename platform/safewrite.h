@@ -1,3 +1,4 @@
+// The safe writer through which every file of the programs is written.
 #pragma once
 #include <QByteArray>
 #include <QString>

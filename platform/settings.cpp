@@ -1,3 +1,4 @@
+// Where the settings files live, and the per-user and machine-wide settings read from them.
 #include "settings.h"
 #include "messages.h"
 

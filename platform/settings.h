@@ -1,11 +1,11 @@
+// The settings files, by the names the README gives them:
+//   per user (XDG_CONFIG_HOME, ~/.config): Orlem/FrontPage.conf and Orlem/Sembrit.conf;
+//   machine-wide (XDG_CONFIG_DIRS, /etc/xdg): Orlem/Sembrit.conf, read only.
 #pragma once
 #include <QSettings>
 #include <QStringList>
 #include <memory>
 
-// The settings files, by the names the README gives them:
-//   per user (XDG_CONFIG_HOME, ~/.config): Orlem/FrontPage.conf and Orlem/Sembrit.conf;
-//   machine-wide (XDG_CONFIG_DIRS, /etc/xdg): Orlem/Sembrit.conf, read only.
 QString userSettingsFile(const QString &application = QStringLiteral("Sembrit"));
 QString machineSettingsFile();
 

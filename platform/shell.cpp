@@ -1,3 +1,4 @@
+// Hands web and mail addresses to the desktop's default handler.
 #include "shell.h"
 
 #include <QDesktopServices>

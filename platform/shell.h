@@ -1,10 +1,10 @@
+// Hands URLs to the desktop's default handler. Only web and mail addresses are ever opened:
+// a local path, a file: URL or any other scheme taken from a list or a page is dropped, so
+// text from outside can never start a program. Failures are silent, as the callers expect.
 #pragma once
 #include <QString>
 #include <QUrl>
 
-// Hands URLs to the desktop's default handler. Only web and mail addresses are ever opened:
-// a local path, a file: URL or any other scheme taken from a list or a page is dropped, so
-// text from outside can never start a program. Failures are silent, as the callers expect.
 class Shell
 {
 public:

@@ -1,3 +1,4 @@
+// Plain-text boxes: their text taken out exactly, and plain text put on the clipboard.
 #include "textedit.h"
 
 #include <QApplication>

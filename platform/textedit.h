@@ -1,3 +1,4 @@
+// Plain-text boxes: their text taken out exactly as held, and plain text put on the clipboard.
 #pragma once
 #include <QString>
 #include <QStringView>

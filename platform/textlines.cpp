@@ -1,3 +1,4 @@
+// The line reader and joiner of every data file.
 #include "textlines.h"
 #include "codec.h"
 #include "error.h"

@@ -1,3 +1,4 @@
+// The line rules of every data file: splitting, reading and joining lines.
 #pragma once
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,4 @@
+// The small widgets the windows share: status bar, splitter, URL button, wait cursor, tips panel.
 #include "widgets.h"
 #include "codec.h"
 #include "shell.h"

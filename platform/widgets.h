@@ -1,3 +1,4 @@
+// The small widgets the windows share: status bar, splitter, URL button, wait cursor, tips panel.
 #pragma once
 #include <QLabel>
 #include <QList>

@@ -1,3 +1,4 @@
+// The workbench's entry point.
 #include "startup.h"
 
 int main(int argc, char *argv[])

@@ -1,3 +1,4 @@
+// Reads and writes the grid text format of the engine lists, and holds a grid's cells compactly.
 #include "gridtext.h"
 #include "codec.h"
 #include "paths.h"

@@ -1,3 +1,7 @@
+// The engine lists are stored as the text image of a grid: a line "C,R" with the column and
+// row counts, one "cw c,width" line per column, then one "c,r,text" line per non-empty cell,
+// rows top to bottom and columns left to right. CR in a cell is stored as TAB and LF as BS,
+// so a multi-line cell stays on one line of the file. Windows-1252, CR LF line ends.
 #pragma once
 #include "error.h"
 
@@ -6,11 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
-
-// The engine lists are stored as the text image of a grid: a line "C,R" with the column and
-// row counts, one "cw c,width" line per column, then one "c,r,text" line per non-empty cell,
-// rows top to bottom and columns left to right. CR in a cell is stored as TAB and LF as BS,
-// so a multi-line cell stays on one line of the file. Windows-1252, CR LF line ends.
 
 class EAdvGridError : public Exception
 {

@@ -1,3 +1,4 @@
+// The grid and list view widgets of the engine lists and the table model behind them.
 #include "gridwidgets.h"
 #include "shell.h"
 

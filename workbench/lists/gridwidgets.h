@@ -1,3 +1,5 @@
+// The grid and list view widgets of the engine lists, the table model behind them, and their
+// loading from and saving to list files.
 #pragma once
 #include "gridtext.h"
 

@@ -1,3 +1,4 @@
+// The links window (TForm6): the manual submission list with a link per submission URL.
 #include "linkswindow.h"
 #include "gridwidgets.h"
 #include "guarded.h"

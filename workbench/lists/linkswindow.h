@@ -1,3 +1,4 @@
+// The links window: the manual submission list, read-only, with a link per submission URL.
 #pragma once
 #include "modalwindow.h"
 
@@ -5,7 +6,6 @@ class QLabel;
 class QToolButton;
 class TAdvListView;
 
-// The links window: the manual submission list, read-only, with a link per submission URL.
 class TForm6 : public ModalWindow
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+// The manual submission list builder window (Telistbld): open, edit, sort and save the links list.
 #include "listbuilder.h"
 #include "gridwidgets.h"
 #include "guarded.h"

@@ -1,3 +1,4 @@
+// The manual submission list builder window (Telistbld) and the file it saves to.
 #pragma once
 #include "modalwindow.h"
 

@@ -1,3 +1,4 @@
+// The submission list editor window (Telistbld3): open, edit, sort, purge and save engine lists.
 #include "listeditor.h"
 #include "gridwidgets.h"
 #include "guarded.h"

@@ -1,3 +1,4 @@
+// The submission list editor window (Telistbld3) and its current file.
 #pragma once
 #include "filedialogs.h"
 #include "modalwindow.h"

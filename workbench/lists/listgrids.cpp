@@ -1,3 +1,4 @@
+// The grid set-up and list clean-up shared by the two list editing windows.
 #include "listgrids.h"
 #include "gridwidgets.h"
 

@@ -1,10 +1,9 @@
+// What the manual submission list builder and the submission list editor share: the set-up
+// of their editable two-column grid and the clean-up of a list before it is written.
 #pragma once
 #include <QString>
 
 class TAdvStringGrid;
-
-// What the manual submission list builder and the submission list editor share: the set-up
-// of their editable two-column grid and the clean-up of a list before it is written.
 
 // Two columns of 106 and 357 pixels, 5 rows, no header row or column, rows 20 pixels high,
 // multi-line cells, Tab between cells, Enter on to the next cell (a new row after the last),

@@ -1,3 +1,4 @@
+// The head formatter: the editing steps that bring a page's head into one tag per line.
 #include "headformat.h"
 #include "pageerrors.h"
 

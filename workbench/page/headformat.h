@@ -1,3 +1,4 @@
+// The head formatter the page head reader runs over a page copy before it reads the head.
 #pragma once
 #include "pagehost.h"
 #include "workbuffer.h"

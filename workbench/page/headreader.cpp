@@ -1,3 +1,4 @@
+// The page head reader and the taking apart of META lines.
 #include "headreader.h"
 #include "codec.h"
 #include "messages.h"

@@ -1,3 +1,4 @@
+// The page head reader of step 1 and the taking apart of META lines.
 #pragma once
 #include "headformat.h"
 #include "pagehost.h"

@@ -1,3 +1,4 @@
+// The meta tag analysis report: key word tallies, lengths and counts in the body text.
 #include "metaanalysis.h"
 #include "workbuffer.h"
 

@@ -1,11 +1,11 @@
+// The meta tag analysis report: key word repetition and length, key words in the description and
+// description length, and key word counts in the first part of the body text.
 #pragma once
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-// The meta tag analysis report: key word repetition and length, key words in the description and
-// description length, and key word counts in the first part of the body text.
 namespace MetaTagAnalysis {
 
 // Splits text by the comma-text rules of a string list: blanks and commas separate tokens, a

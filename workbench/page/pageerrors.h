@@ -1,3 +1,4 @@
+// The errors of reading a page's head: an unusable HTML page, an unusable title or META line.
 #pragma once
 #include "error.h"
 

@@ -1,9 +1,9 @@
-#pragma once
-#include <QString>
-
 // What the head reader and the analysis need from the window they run in: the status bar, the
 // wait cursor, the three step 1 boxes and a chance for waiting window messages to run. The
 // defaults do nothing, so the logic runs without a window (tests, tools, fuzzing).
+#pragma once
+#include <QString>
+
 class PageHost
 {
 public:

@@ -1,3 +1,4 @@
+// The work buffer of the head reader and the analysis, and its searches without regard to case.
 #include "workbuffer.h"
 
 namespace nocase {

@@ -1,3 +1,5 @@
+// The work buffer of the head reader and the meta tag analysis, with the fast unit scan and the
+// comparisons without regard to case that its searches rest on.
 #pragma once
 #include <QString>
 #include <QStringList>

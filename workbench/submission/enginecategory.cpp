@@ -1,3 +1,4 @@
+// The project categories and the category codes of the engines that take their own.
 #include "enginecategory.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The real clock and waits of a submission run.
 #include "runclock.h"
 
 #include <QEventLoop>

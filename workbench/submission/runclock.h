@@ -1,9 +1,9 @@
+// The clock and the waits of a submission run, so that a test can run one in milliseconds.
 #pragma once
 #include <QDateTime>
 
 class QEventLoop;
 
-// The clock and the waits of a submission run, so that a test can run one in milliseconds.
 class RunClock
 {
 public:

@@ -1,3 +1,4 @@
+// One submission run: engine by engine, its definition, one request and the log, then the history.
 #include "submissionrun.h"
 #include "codec.h"
 #include "enginecategory.h"

@@ -1,3 +1,4 @@
+// One submission run (Submit Now), its texts and what it shows while it works.
 #pragma once
 #include "submissionvalues.h"
 

@@ -1,3 +1,4 @@
+// The About window (TAboutBox) and its link label.
 #include "aboutbox.h"
 #include "aboutpicture.h"
 #include "guarded.h"

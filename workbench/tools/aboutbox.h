@@ -1,3 +1,4 @@
+// The About window (TAboutBox) and the link label it shows the maker's site with.
 #pragma once
 #include "modalwindow.h"
 

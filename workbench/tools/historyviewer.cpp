@@ -1,3 +1,4 @@
+// The history viewer window (Tsubhist): opens and shows saved submission logs.
 #include "historyviewer.h"
 #include "codec.h"
 #include "guarded.h"

@@ -1,3 +1,4 @@
+// The history viewer: shows one saved submission log at a time; it only ever reads.
 #pragma once
 #include "filedialogs.h"
 #include "modalwindow.h"
@@ -8,7 +9,6 @@ class QSplitter;
 class QToolButton;
 class ReportTextEdit;
 
-// The history viewer: shows one saved submission log at a time; it only ever reads.
 class Tsubhist : public ModalWindow
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+// The search engine interrogator window (TForm7) and its engines' index queries.
 #include "interrogator.h"
 #include "guarded.h"
 #include "help.h"

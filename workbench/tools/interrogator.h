@@ -1,3 +1,4 @@
+// The search engine interrogator window (TForm7) and the engines it can ask.
 #pragma once
 #include "automation.h"
 #include "modalwindow.h"

@@ -1,3 +1,4 @@
+// The tool window base: modal showing, placement, and the parts every tool window builds.
 #include "modalwindow.h"
 #include "guarded.h"
 #include "widgets.h"

@@ -1,3 +1,4 @@
+// A tool window that is created by its command, shown modally and freed when it closes.
 #pragma once
 #include <QDialog>
 #include <QStyle>
@@ -10,7 +11,6 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 
-// A tool window that is created by its command, shown modally and freed when it closes.
 class ModalWindow : public QDialog
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+// The project settings window (Tproject): loads, edits and saves the web's submission settings.
 #include "projectsettings.h"
 #include "guarded.h"
 #include "help.h"

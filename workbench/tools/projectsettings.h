@@ -1,3 +1,4 @@
+// The project settings window: the seven submission settings kept in the web open in FrontPage.
 #pragma once
 #include "automation.h"
 #include "modalwindow.h"
@@ -11,7 +12,6 @@ class QPlainTextEdit;
 class QToolButton;
 class StatusBar;
 
-// The project settings window: the seven submission settings kept in the web open in FrontPage.
 class Tproject : public ModalWindow
 {
     Q_OBJECT

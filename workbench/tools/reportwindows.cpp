@@ -1,3 +1,4 @@
+// The report windows: the submission report (TForm3) and the meta tag analysis report (TForm5).
 #include "reportwindows.h"
 #include "help.h"
 #include "messages.h"

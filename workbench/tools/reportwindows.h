@@ -1,3 +1,4 @@
+// The report windows (TForm3, TForm5), their base and the text box that holds very long lines.
 #pragma once
 #include <QMainWindow>
 #include <QPlainTextEdit>

@@ -1,3 +1,4 @@
+// The links the robot path analysis follows: found in a page's tags, resolved against the page.
 #include "robotlinks.h"
 #include "httpclient.h"
 

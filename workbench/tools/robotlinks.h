@@ -1,3 +1,4 @@
+// The links the robot path analysis finds on a page and the URLs they resolve to.
 #pragma once
 #include "markup.h"
 

@@ -1,3 +1,4 @@
+// The robot path analysis window (TForm4): a site's link tree, fetched page by page.
 #include "robotpathanalysis.h"
 #include "guarded.h"
 #include "help.h"

@@ -1,3 +1,4 @@
+// The robot path analysis window (TForm4) and its link tree.
 #pragma once
 #include "automation.h"
 #include "markup.h"

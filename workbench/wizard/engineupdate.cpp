@@ -1,3 +1,4 @@
+// The engine list update: downloads the new list and definitions and installs them safely.
 #include "engineupdate.h"
 #include "codec.h"
 #include "enginedefinition.h"

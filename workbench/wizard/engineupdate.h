@@ -1,3 +1,4 @@
+// The engine list update and what it needs of its window.
 #pragma once
 #include <QByteArray>
 #include <QString>

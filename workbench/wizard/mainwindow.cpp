@@ -1,3 +1,4 @@
+// The workbench's main window (TForm1): its layout, menus, steps and the commands common to all.
 #include "mainwindow.h"
 #include "gridwidgets.h"
 #include "guarded.h"

@@ -1,3 +1,4 @@
+// The workbench's main window (TForm1): the three-step wizard.
 #pragma once
 #include "automation.h"
 #include "busystate.h"

@@ -1,3 +1,4 @@
+// Start-up of the workbench: the program block and the windows it creates first.
 #include "startup.h"
 #include "frontpage.h"
 #include "help.h"

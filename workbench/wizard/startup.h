@@ -1,3 +1,4 @@
+// Start-up of the workbench and the windows it creates first.
 #pragma once
 
 // The program block of the workbench: application, title, help file, the main window and the
