@@ -8,7 +8,7 @@
 #include <QFile>
 
 namespace {
-// Delphi's 1-based Pos without regard to case; 0 when there is none.
+// The 1-based position of a text without regard to case; 0 when there is none.
 qsizetype pos(const QString &needle, const QString &s)
 {
     return nocase::indexOf(s, needle) + 1;

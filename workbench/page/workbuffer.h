@@ -54,7 +54,7 @@ QString folded(QStringView text);
 qsizetype indexOf(QStringView text, QStringView needle, qsizetype from = 0,
                   qsizetype to = std::numeric_limits<qsizetype>::max());
 inline bool contains(QStringView text, QStringView needle) { return indexOf(text, needle) >= 0; }
-// Delphi's Trim: characters with codes up to 32 go at both ends.
+// Trims the characters with codes up to 32 (the blank and the controls) at both ends.
 QString trimmed(QStringView text);
 QStringView trimmedView(QStringView text);
 } // namespace nocase

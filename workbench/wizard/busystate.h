@@ -1,5 +1,5 @@
-#pragma once
 // Which long command the main window runs: none or one at a time.
+#pragma once
 #include <QObject>
 
 // A command asks start() before it begins and is done when its BusyScope ends. Every command that
