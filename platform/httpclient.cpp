@@ -2,6 +2,7 @@
 // body cap, redirects, authentication on challenge and downloads that replace a file only when whole.
 #include "httpclient.h"
 #include "httptransport.h"
+#include "urlwire.h"
 #include "paths.h"
 
 #include <QDeadlineTimer>
@@ -72,7 +73,7 @@ QNetworkProxy proxyFor(const QUrl &url, const QString &server, const QString &by
     return bypassed(url.host(), bypass) ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy;
 }
 
-// The parts of a URL in the form it goes out in (see TickHTTP::wireForm), cut at their delimiters
+// The parts of a URL in the form it goes out in (see urlWireForm), cut at their delimiters
 // and nothing else done to them.
 struct WireParts
 {
@@ -254,51 +255,13 @@ TickHTTP::~TickHTTP()
     delete d;
 }
 
-QByteArray TickHTTP::wireForm(const QString &text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
-    const QByteArray utf8 = text.toUtf8();
-    // The scheme and the authority are left to the URL parser (a host may be an international
-    // name); escaping starts with the path.
-    qsizetype start = 0;
-    const qsizetype schemeEnd = utf8.indexOf("://");
-    auto isSchemeChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; };
-    if (schemeEnd > 0 && std::isalpha(static_cast<unsigned char>(utf8.at(0)))
-        && std::all_of(utf8.begin(), utf8.begin() + schemeEnd, isSchemeChar))
-        start = schemeEnd + 3;
-    else if (utf8.startsWith("//"))
-        start = 2;
-    if (start > 0)
-        while (start < utf8.size() && !std::strchr("/?#", utf8.at(start)))
-            ++start;
-    QByteArray out = utf8.left(start);
-    out.reserve(utf8.size());
-    for (qsizetype i = start; i < utf8.size(); ++i) {
-        const char ch = utf8.at(i);
-        const auto c = static_cast<unsigned char>(ch);
-        bool encode = c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", ch) != nullptr;
-        // An escape stays as written; only a "%" that starts none is itself escaped.
-        if (ch == '%')
-            encode = !(i + 2 < utf8.size() && isHex(utf8.at(i + 1)) && isHex(utf8.at(i + 2)));
-        if (encode) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 QUrl TickHTTP::checkedUrl(const QString &text)
 {
     if (text.trimmed().isEmpty())
         throw EHttpError(QStringLiteral("No URL was given"));
     // Strict parsing of the wire form: a tolerant parse would re-encode every escape of a URL
     // that holds one bare "%", and the values in it would reach the server encoded twice.
-    QUrl url = QUrl::fromEncoded(wireForm(text.trimmed()), QUrl::StrictMode);
+    QUrl url = urlAsWritten(text.trimmed());
     if (!url.isValid())
         throw EHttpError(QStringLiteral("The URL \"%1\" cannot be taken apart (%2)").arg(text, url.errorString()));
     const QString scheme = url.scheme().toLower();
@@ -349,7 +312,7 @@ static Hop hopFor(const QString &text)
 {
     Hop hop;
     hop.url = TickHTTP::checkedUrl(text);
-    const WireParts parts = splitWire(TickHTTP::wireForm(text.trimmed()));
+    const WireParts parts = splitWire(urlWireForm(text.trimmed()));
     const qsizetype at = parts.authority.lastIndexOf('@');
     hop.wire = parts.scheme + "://" + parts.authority.mid(at + 1) + parts.path + parts.query;
     return hop;
@@ -476,7 +439,7 @@ void TickHTTP::get()
     // A redirect's head and body are not the response the caller asked for: the request goes
     // where it points, or the redirect is the response when it may not be followed.
     auto follow = [&] {
-        const QByteArray location = wireForm(QString::fromUtf8(t.transport->header("Location")).trimmed());
+        const QByteArray location = urlWireForm(QString::fromUtf8(t.transport->header("Location")).trimmed());
         const QByteArray target = resolveReference(t.hop.wire, location);
         const QString scheme = QString::fromLatin1(splitWire(target).scheme).toLower();
         QString refusal;

@@ -44,7 +44,7 @@ public:
 // an event handler ends the transfer and the Get raises it.
 //
 // Every request goes out on a connection of its own, its target the URL's path and query
-// exactly in their wire form (see wireForm): no escape is decoded or re-cased, no "." or ".."
+// exactly in their wire form (see urlWireForm): no escape is decoded or re-cased, no "." or ".."
 // segment removed. Through ProxyServer a plain http URL is requested in full from the proxy,
 // an https one through a tunnel the proxy opens.
 class TickHTTP : public QObject
@@ -99,10 +99,6 @@ public:
     // The URL check of setURL: the URL as it will be requested (user name and password
     // removed, so that credentials never travel up front), or EHttpError.
     static QUrl checkedUrl(const QString &url);
-    // The URL's text as it goes out: every byte as written, but for those a request line cannot
-    // carry (blanks, control characters, non-ASCII as UTF-8, and " < > \ ^ ` { | }) and a "%"
-    // that starts no escape, which are percent-encoded. Escapes already written stay as they are.
-    static QByteArray wireForm(const QString &url);
 
 signals:
     void OnStartTransfer();

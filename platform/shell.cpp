@@ -1,5 +1,6 @@
 // Hands web and mail addresses to the desktop's default handler.
 #include "shell.h"
+#include "urlwire.h"
 
 #include <QDesktopServices>
 
@@ -26,7 +27,9 @@ bool Shell::isOpenable(const QUrl &url)
 
 bool Shell::openUrl(const QString &url)
 {
-    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    // As written: a blank or a bare "%" in a link is escaped, nothing else is changed, and the
+    // link still opens.
+    const QUrl u = urlAsWritten(url.trimmed());
     if (!isOpenable(u))
         return false;
     open(u);

@@ -354,6 +354,9 @@ void TestPlatform::shellOpensOnlyWebAndMail_data()
     QTest::newRow("custom") << "javascript:alert(1)" << false;
     QTest::newRow("no host") << "http://" << false;
     QTest::newRow("empty") << "" << false;
+    QTest::newRow("bare percent") << "http://example.com/?d=50%" << true;
+    QTest::newRow("blank") << "http://example.com/a b" << true;
+    QTest::newRow("file with a blank") << "file:///etc/pass wd" << false;
 }
 
 void TestPlatform::shellOpensOnlyWebAndMail()

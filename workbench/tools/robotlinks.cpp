@@ -1,6 +1,6 @@
 // The links the robot path analysis follows: found in a page's tags, resolved against the page.
 #include "robotlinks.h"
-#include "httpclient.h"
+#include "urlwire.h"
 
 #include <QUrl>
 
@@ -12,7 +12,7 @@ QString resolveRobotLink(const QString &pageUrl, const QString &value)
     thread_local QString lastPage;
     thread_local QUrl lastBase;
     if (!primed || pageUrl != lastPage) {
-        lastBase = QUrl::fromEncoded(TickHTTP::wireForm(pageUrl.trimmed()), QUrl::StrictMode);
+        lastBase = urlAsWritten(pageUrl.trimmed());
         lastPage = pageUrl;
         primed = true;
     }
@@ -21,7 +21,7 @@ QString resolveRobotLink(const QString &pageUrl, const QString &value)
         return {};
     // Browsers drop the blanks and line breaks around a value before they read it.
     const QString trimmed = value.trimmed();
-    const QUrl relative = QUrl::fromEncoded(TickHTTP::wireForm(trimmed), QUrl::StrictMode);
+    const QUrl relative = urlAsWritten(trimmed);
     if (!trimmed.isEmpty() && !relative.isValid())
         return {};
     const QUrl target = base.resolved(relative);

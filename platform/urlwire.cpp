@@ -1,0 +1,45 @@
+// How a URL's text goes out on the wire: as written, escaping only what a URL cannot carry.
+#include "urlwire.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+QByteArray urlWireForm(const QString &text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    const QByteArray utf8 = text.toUtf8();
+    // Escaping starts with the path.
+    qsizetype start = 0;
+    const qsizetype schemeEnd = utf8.indexOf("://");
+    auto isSchemeChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; };
+    if (schemeEnd > 0 && std::isalpha(static_cast<unsigned char>(utf8.at(0)))
+        && std::all_of(utf8.begin(), utf8.begin() + schemeEnd, isSchemeChar))
+        start = schemeEnd + 3;
+    else if (utf8.startsWith("//"))
+        start = 2;
+    if (start > 0)
+        while (start < utf8.size() && !std::strchr("/?#", utf8.at(start)))
+            ++start;
+    QByteArray out = utf8.left(start);
+    out.reserve(utf8.size());
+    for (qsizetype i = start; i < utf8.size(); ++i) {
+        const char ch = utf8.at(i);
+        const auto c = static_cast<unsigned char>(ch);
+        bool encode = c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", ch) != nullptr;
+        // An escape stays as written; only a "%" that starts none is itself escaped.
+        if (ch == '%')
+            encode = !(i + 2 < utf8.size() && isHex(utf8.at(i + 1)) && isHex(utf8.at(i + 2)));
+        if (encode) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+QUrl urlAsWritten(const QString &text) { return QUrl::fromEncoded(urlWireForm(text), QUrl::StrictMode); }

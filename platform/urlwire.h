@@ -1,0 +1,15 @@
+// How a URL's text goes out on the wire: as written, escaping only what a URL cannot carry.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+// The URL's text as it goes out: every byte as written, but for those a request line cannot
+// carry (blanks, control characters, non-ASCII as UTF-8, and " < > \ ^ ` { | }) and a "%"
+// that starts no escape, which are percent-encoded. Escapes already written stay as they are;
+// the scheme and the authority are left to the URL parser (a host may be an international name).
+QByteArray urlWireForm(const QString &text);
+
+// The wire form parsed strictly: a tolerant parse would re-encode every escape of a URL that
+// holds one bare "%". Invalid when even the wire form cannot be taken apart.
+QUrl urlAsWritten(const QString &text);
