@@ -118,6 +118,16 @@ public:
         m_browser->activateWindow();
     }
 
+    void followModalWindow(QWidget *modal)
+    {
+        if (!m_browser || !m_browser->isVisible() || m_browser->parentWidget() == modal)
+            return;
+        m_browser->setOwner(modal);
+        // The window that has just opened keeps the keyboard.
+        modal->raise();
+        modal->activateWindow();
+    }
+
 private:
     QPointer<HelpBrowser> m_browser;
 };
@@ -132,3 +142,4 @@ QString applicationHelpFile() { return g_helpFile; }
 void setApplicationHelpFile(const QString &path) { g_helpFile = path; }
 void applicationHelp(int context) { help().showContext(g_helpFile, context); }
 QString helpAnchor(int context) { return QStringLiteral("context-%1").arg(context); }
+void helpFollowModalWindow(QWidget *modal) { g_window.followModalWindow(modal); }

@@ -2,6 +2,8 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 class Help
 {
 public:
@@ -20,3 +22,7 @@ void setApplicationHelpFile(const QString &path);
 void applicationHelp(int context);
 
 QString helpAnchor(int context);
+
+// A modal window has opened: an open help window moves over it and stays usable, since input
+// reaches only the modal window and its own windows.
+void helpFollowModalWindow(QWidget *modal);

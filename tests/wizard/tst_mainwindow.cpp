@@ -73,6 +73,7 @@ private slots:
     void stepMenusStayForTheKeyboard();
     void helpOverAModalToolWindow_data();
     void helpOverAModalToolWindow();
+    void helpOpenBeforeAToolWindowStaysUsable();
     void exitEndsTheProgramWhileHelpIsOpen_data();
     void exitEndsTheProgramWhileHelpIsOpen();
     void destroyedWithTheFocusInside();
@@ -458,6 +459,37 @@ void TestMainWindow::helpOverAModalToolWindow()
     const int before = help->verticalScrollBar()->value();
     QTest::keyClick(help->windowHandle(), Qt::Key_PageUp);
     QVERIFY(help->verticalScrollBar()->value() < before);
+    help->close();
+}
+
+// Help opened from the main window, then a tool window: the help moves over the tool window,
+// since input reaches only the modal window and its own windows.
+void TestMainWindow::helpOpenBeforeAToolWindowStaysUsable()
+{
+    Fixture f;
+    TForm1 w;
+    w.show();
+    w.Contents1Click();
+    QPointer<QTextBrowser> help = helpWindow();
+    QVERIFY(help);
+    bool checked = false;
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *tool) {
+        QVERIFY(QTest::qWaitForWindowExposed(tool));
+        QTRY_VERIFY(help && help->isVisible());
+        QCOMPARE(help->windowHandle()->transientParent(), tool->windowHandle());
+        help->verticalScrollBar()->setValue(help->verticalScrollBar()->maximum());
+        const int before = help->verticalScrollBar()->value();
+        QVERIFY(before > 0);
+        QTest::keyClick(help->windowHandle(), Qt::Key_PageUp);
+        QVERIFY2(help->verticalScrollBar()->value() < before, "the help window takes no input");
+        QCOMPARE(QApplication::activeModalWidget(), tool);
+        checked = true;
+    });
+    auto unhook = qScopeGuard([] { ModalWindow::setShowModalHookForTests({}); });
+    w.Submissions1->trigger();
+    QVERIFY(checked);
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->parentWidget(), nullptr);
     help->close();
 }
 

@@ -1,5 +1,6 @@
 // The tool window base: modal showing, placement, and the parts every tool window builds.
 #include "modalwindow.h"
+#include "help.h"
 #include "guarded.h"
 #include "widgets.h"
 
@@ -36,6 +37,13 @@ int ModalWindow::ShowModal()
         return result();
     }
     return exec();
+}
+
+void ModalWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (isModal())
+        helpFollowModalWindow(this);
 }
 
 void ModalWindow::placeCentred(int width, int height)

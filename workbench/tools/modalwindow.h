@@ -23,6 +23,7 @@ public:
     static void setShowModalHookForTests(std::function<void(ModalWindow *)> hook);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     // The designed size, in the middle of the screen.
     void placeCentred(int width, int height);
     // A toolbar button whose click runs its handler under `guarded`.
