@@ -13,10 +13,6 @@ namespace {
 // separator typed or loaded into a paragraph stays U+2028 and is left alone.
 QString withLineBreaks(QString text, QStringView lineBreak)
 {
-    if (lineBreak.size() == 1) {
-        text.replace(QChar::ParagraphSeparator, lineBreak[0]);
-        return text;
-    }
     return text.replace(QChar::ParagraphSeparator, lineBreak.toString());
 }
 } // namespace

@@ -656,7 +656,7 @@ void TestSubmission::runCountsOnlySentEngines()
     QVERIFY(server.isListening());
     server.script("/s", ScriptedResponse::ok());
     Bench b;
-    for (const QString &e : {"A", "B", "C"})
+    for (const QString e : {"A", "B", "C"})
         b.define(e, "0", server.url("/s?#H"));
     b.select(engines);
     b.boxes.answers = {Messages::Button::Yes};

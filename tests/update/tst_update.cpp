@@ -274,7 +274,7 @@ void TestUpdate::fullUpdate()
     Bench b;
     const QByteArray list = listOf({"Alpha", "Beta Two", " Gamma\t", "", "   "});
     b.server.script(listPath(), ScriptedResponse::ok(list));
-    for (const QByteArray &n : {"Alpha", "Beta Two", "Gamma"})
+    for (const QByteArray n : {"Alpha", "Beta Two", "Gamma"})
         b.server.script(definitionPath(n.toPercentEncoding()), ScriptedResponse::ok(definitionFor(n)));
     QStringList panels;
     connect(&b.server, &ScriptedHttpServer::requestReceived, &b.server, [&] { panels << b.w->StatusBar1->panel(2); });

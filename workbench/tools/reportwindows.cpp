@@ -145,16 +145,21 @@ QString ReportTextEdit::selectedReportText() const
     return exactText(c.selectedText(), c.selectionStart());
 }
 
+QString ReportTextEdit::selectionAsWritten() const
+{
+    return selectedReportText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 void ReportTextEdit::copySelection() const
 {
     if (textCursor().hasSelection())
-        copyPlainText(selectedReportText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+        copyPlainText(selectionAsWritten());
 }
 
 QMimeData *ReportTextEdit::createMimeDataFromSelection() const
 {
     auto *data = new QMimeData;
-    data->setText(selectedReportText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    data->setText(selectionAsWritten());
     return data;
 }
 

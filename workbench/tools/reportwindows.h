@@ -38,6 +38,8 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    // The selection as the clipboard takes it: lines ended by CR LF, as the system writes them.
+    QString selectionAsWritten() const;
     // Raw document text (blocks separated by U+2029) from document position from, as text.
     QString exactText(const QString &raw, int from) const;
     void contentsChanged(int position, int removed, int added);

@@ -140,7 +140,6 @@ void TForm1::RzToolbarButton1Click()
     } running{this};
     m_engineUpdate = &update;
     update.run(ProgramFolder, updateServer());
-    m_engineUpdate = nullptr;
     if (m_closeAfterEngineUpdate) {
         m_closeAfterEngineUpdate = false;
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);

@@ -106,7 +106,6 @@ void TForm1::submitClick()
     // The run works on a copy of the engines taken now.
     const QStringList engines = ActiveEngines;
     run.submit(SubmissionValues, engines, int(PageList.size()), Edit2->text(), ProgramFolder);
-    m_submissionRun = nullptr;
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
