@@ -169,6 +169,72 @@ QByteArray resolveReference(const QByteArray &base, const QByteArray &reference)
     return b.scheme + "://" + authority + path + query;
 }
 
+// Scheme, host and port alike: credentials given for one origin go to no other.
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    auto port = [](const QUrl &url) {
+        return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && port(a) == port(b);
+}
+
+// "host:port" of a proxy, as a user names it in a message.
+QString proxyName(const QNetworkProxy &proxy)
+{
+    const QString host = proxy.hostName();
+    return (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host) + QLatin1Char(':')
+           + QString::number(proxy.port());
+}
+
+// A cookie one of a Get's responses set: kept for that Get alone, sent back to the host that set
+// it and to no other. Domain, Path, expiry and the other attributes are not honoured.
+struct Cookie
+{
+    QString host;
+    QByteArray name;
+    QByteArray value;
+};
+
+// Takes the name=value pairs of a response's Set-Cookie lines; a later value replaces an earlier
+// one of the same name in its place. A pair holding a control character is dropped, as it would
+// go out in a request head.
+void keepCookies(QList<Cookie> &cookies, const QString &host, const HttpTransport &response)
+{
+    auto plain = [](const QByteArray &text) {
+        return std::none_of(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; });
+    };
+    for (const auto &[name, line] : response.headers()) {
+        if (name.compare("Set-Cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype semicolon = line.indexOf(';');
+        const QByteArray pair = semicolon < 0 ? line : line.left(semicolon);
+        const qsizetype equals = pair.indexOf('=');
+        if (equals < 0)
+            continue;
+        Cookie cookie{host, pair.left(equals).trimmed(), pair.mid(equals + 1).trimmed()};
+        if (cookie.name.isEmpty() || !plain(cookie.name) || !plain(cookie.value))
+            continue;
+        const auto same = std::find_if(cookies.begin(), cookies.end(), [&cookie](const Cookie &kept) {
+            return kept.name == cookie.name && kept.host.compare(cookie.host, Qt::CaseInsensitive) == 0;
+        });
+        if (same != cookies.end())
+            same->value = cookie.value;
+        else
+            cookies.append(cookie);
+    }
+}
+
+// The Cookie header for a request to host; empty when no cookie belongs to it.
+QByteArray cookieHeader(const QList<Cookie> &cookies, const QString &host)
+{
+    QByteArrayList pairs;
+    for (const Cookie &cookie : cookies)
+        if (cookie.host.compare(host, Qt::CaseInsensitive) == 0)
+            pairs.append(cookie.name + '=' + cookie.value);
+    return pairs.join("; ");
+}
+
 bool challengesBasic(const HttpTransport &response)
 {
     static const QRegularExpression basic(QStringLiteral("(^|,)\\s*basic(\\s|,|$)"), QRegularExpression::CaseInsensitiveOption);
@@ -207,7 +273,8 @@ struct TickHTTP::Transfer
     std::exception_ptr handlerError;
     qint64 received = 0;
     bool started = false;
-    bool answeredChallenge = false;
+    bool answeredChallenge = false; // on the hop at hand
+    QList<Cookie> cookies;
     bool pumping = false;       // the body is being read and handed to the events
     bool finishPending = false; // the transport ended while it was
     QString failure; // set when the response is not the one asked for
@@ -439,7 +506,7 @@ void TickHTTP::get()
     // A redirect's head and body are not the response the caller asked for: the request goes
     // where it points, or the redirect is the response when it may not be followed.
     auto follow = [&] {
-        const QByteArray location = urlWireForm(QString::fromUtf8(t.transport->header("Location")).trimmed());
+        const QByteArray location = urlBytesWireForm(t.transport->header("Location").trimmed());
         const QByteArray target = resolveReference(t.hop.wire, location);
         const QString scheme = QString::fromLatin1(splitWire(target).scheme).toLower();
         QString refusal;
@@ -470,15 +537,18 @@ void TickHTTP::get()
     auto readHead = [this, &t, &follow, &startResponse, &send] {
         if (t.started)
             return;
+        keepCookies(t.cookies, t.hop.url.host(), *t.transport);
         const int code = t.transport->statusCode();
-        if (code == 401 && !User.isEmpty() && !t.answeredChallenge && challengesBasic(*t.transport)) {
-            // Credentials go out only when asked for, once per Get.
-            t.answeredChallenge = true;
+        if (code == 401 && !User.isEmpty() && !t.answeredChallenge && sameOrigin(t.hop.url, t.url)
+            && challengesBasic(*t.transport)) {
+            // Credentials go out only when asked for, once per hop, and only to the origin of
+            // the URL they were given for.
             send(t.hop, t.proxy, true);
             return;
         }
         static const QList<int> redirects{301, 302, 303, 307, 308};
-        if (redirects.contains(code) && t.transport->hasHeader("Location")) {
+        // An empty Location (a bare "return 302;") points nowhere: the redirect is the answer.
+        if (redirects.contains(code) && !t.transport->header("Location").trimmed().isEmpty()) {
             follow();
             return;
         }
@@ -556,10 +626,14 @@ void TickHTTP::get()
         }
         t.hop = hop;
         t.proxy = proxy;
+        t.answeredChallenge = withCredentials;
         HttpTransport::Request request = requestFor(hop, proxy);
         request.headers = headers;
         if (withCredentials)
             request.headers.append({QByteArray("Authorization"), "Basic " + (User + QLatin1Char(':') + Password).toUtf8().toBase64()});
+        const QByteArray cookie = cookieHeader(t.cookies, hop.url.host());
+        if (!cookie.isEmpty())
+            request.headers.append({QByteArray("Cookie"), cookie});
         t.transport = new HttpTransport;
         connect(t.transport, &HttpTransport::headReceived, this, readHead);
         connect(t.transport, &HttpTransport::readyRead, this, readBody);
@@ -587,6 +661,10 @@ void TickHTTP::get()
     }
 
     const bool responded = t.started; // OnStartTransfer and OnEndTransfer come in pairs
+    const bool viaProxy = t.proxy.type() == QNetworkProxy::HttpProxy;
+    // A plain http request asks the proxy itself, so what refuses it is the proxy; through a
+    // tunnel the answer is the origin's.
+    const bool askedProxy = viaProxy && t.hop.url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
     const QString transportError = t.transport && t.transport->failed() ? t.transport->errorString() : QString();
     if (t.transport) {
         // Every signal of it has unwound once the loop returned.
@@ -617,8 +695,13 @@ void TickHTTP::get()
     default:
         if (!t.failure.isEmpty())
             failure = t.failure;
+        else if (!transportError.isEmpty() && viaProxy)
+            failure = QStringLiteral("Cannot get %1 through the proxy %2: %3").arg(url, proxyName(t.proxy), transportError);
         else if (!transportError.isEmpty())
             failure = QStringLiteral("Cannot get %1: %2").arg(url, transportError);
+        else if (responded && d->statusCode == 407 && askedProxy)
+            failure = QStringLiteral("Cannot get %1 through the proxy %2: the proxy refused the request (%3)")
+                          .arg(url, proxyName(t.proxy), d->statusLine);
         else if (responded && !is2xx(d->statusCode))
             failure = QStringLiteral("The server at %1 answered \"%2\"").arg(url, d->statusLine);
         else if (!responded)

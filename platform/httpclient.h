@@ -39,14 +39,17 @@ public:
 // no faster than the handlers take them; a handler that lets events through gets the next
 // piece only after it has returned. A body past BodyCap is delivered up to the cap and then
 // fails the Get. Redirects are followed inside the Get (at most
-// MaxRedirects, only to http or https, never from https to http); the events and StatusLine
-// belong to the last response. An abandoned Get delivers no further event. An error escaping
-// an event handler ends the transfer and the Get raises it.
+// MaxRedirects, only to http or https, never from https to http; a 3xx without a Location, or
+// with an empty one, is the answer); the events and StatusLine belong to the last response.
+// Cookies the Get's responses set go back on its later requests to the same host; they are held
+// for that Get alone. An abandoned Get delivers no further event. An error escaping an event
+// handler ends the transfer and the Get raises it.
 //
 // Every request goes out on a connection of its own, its target the URL's path and query
 // exactly in their wire form (see urlWireForm): no escape is decoded or re-cased, no "." or ".."
 // segment removed. Through ProxyServer a plain http URL is requested in full from the proxy,
-// an https one through a tunnel the proxy opens.
+// an https one through a tunnel the proxy opens. The error of a request that failed through
+// the proxy names it, and so does that of a 407, which only the proxy sends to a request in full.
 class TickHTTP : public QObject
 {
     Q_OBJECT
@@ -75,7 +78,9 @@ public:
     QString LocalFile;
     QString ProxyServer; // "host:port"; empty: no proxy at all (the system's proxy is not used)
     QString ProxyBypass; // hosts that go direct, separated by ";", "," or blanks; "*" wildcards
-    QString User;        // answers an authentication challenge only
+    // Answers a Basic challenge only, once per request, and only from the scheme, host and port
+    // of URL: a redirect elsewhere gets no credentials.
+    QString User;
     QString Password;
     QString UserAgent;
     bool UseCache = false;

@@ -9,6 +9,9 @@
 // that starts no escape, which are percent-encoded. Escapes already written stay as they are;
 // the scheme and the authority are left to the URL parser (a host may be an international name).
 QByteArray urlWireForm(const QString &text);
+// The same for a URL that came as bytes (a server's Location): each byte that must be escaped is
+// escaped as it is, so that a byte that is not UTF-8 goes out as sent; UTF-8 goes out as above.
+QByteArray urlBytesWireForm(const QByteArray &bytes);
 
 // The wire form parsed strictly: a tolerant parse would re-encode every escape of a URL that
 // holds one bare "%". Invalid when even the wire form cannot be taken apart.

@@ -111,6 +111,15 @@ private slots:
     void headersSent();
     void authenticationOnlyOnChallenge();
     void redirects();
+    void redirectLocation_data();
+    void redirectLocation();
+    void challengeAnsweredPerHop_data();
+    void challengeAnsweredPerHop();
+    void cookiesWithinOneGet_data();
+    void cookiesWithinOneGet();
+    void cookieGateWithinOneGet();
+    void proxyRefusalNamesProxy_data();
+    void proxyRefusalNamesProxy();
     void busyWhileGetRuns();
     void idleAbandons();
     void deletedDuringGet();
@@ -668,6 +677,203 @@ void TestTickHttp::redirects()
         QCOMPARE(server.requests.last().target, landed);
         QCOMPARE(http.ResponseURL(), server.url(QString::fromLatin1(landed)));
     }
+}
+
+void TestTickHttp::redirectLocation_data()
+{
+    QTest::addColumn<QByteArray>("location"); // the header's value as the server sends it
+    QTest::addColumn<QByteArray>("landed");   // the next request's target; empty: not followed
+    // nginx's bare "return 302;" sends a Location with nothing in it.
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("blanks only") << QByteArray("   ") << QByteArray();
+    // A byte that is not UTF-8 goes out as it came; UTF-8 goes out as its bytes.
+    QTest::newRow("Latin-1 bytes") << QByteArray("/caf\xe9?q=\xe9t\xe9") << QByteArray("/caf%E9?q=%E9t%E9");
+    QTest::newRow("UTF-8") << QByteArray("/caf\xc3\xa9") << QByteArray("/caf%C3%A9");
+    QTest::newRow("UTF-8 and Latin-1 mixed") << QByteArray("/\xc3\xa9\xe9") << QByteArray("/%C3%A9%E9");
+    QTest::newRow("cut UTF-8 sequence") << QByteArray("/a\xc3") << QByteArray("/a%C3");
+    QTest::newRow("absolute, Latin-1 byte") << QByteArray("http://127.0.0.1:PORT/abs/\xfc") << QByteArray("/abs/%FC");
+}
+
+void TestTickHttp::redirectLocation()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(QByteArray, landed);
+    ScriptedHttpServer server;
+    server.script("/start", ScriptedResponse::redirect(location.replace("PORT", QByteArray::number(server.port()))));
+    if (!landed.isEmpty())
+        server.script(landed, ScriptedResponse::ok("landed"));
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url(QStringLiteral("/start")));
+    const QString raised = runGet(http, events);
+    if (landed.isEmpty()) {
+        // The redirect is the answer, as a 3xx without a Location is.
+        QVERIFY2(raised.contains(QStringLiteral("answered \"HTTP/1.1 302 Found\"")), qPrintable(raised));
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 302 Found"));
+    } else {
+        QCOMPARE(raised, QString());
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(server.requests.last().target, landed);
+        QCOMPARE(events.body, QByteArray("landed"));
+    }
+}
+
+void TestTickHttp::challengeAnsweredPerHop_data()
+{
+    // "/private" asks for credentials, then moves to "/private/" on the same origin or another,
+    // which asks again. The requests' Authorization headers in order: "+" sent, "-" not.
+    QTest::addColumn<QString>("moveTo");         // "same", "port" (another server), "host"
+    QTest::addColumn<bool>("secondAccepts");     // the second hop takes the same credentials
+    QTest::addColumn<QString>("homeAuthorization");
+    QTest::addColumn<QString>("otherAuthorization");
+    QTest::addColumn<int>("status");
+    QTest::newRow("same origin, answered again") << "same" << true << "-+-+" << "" << 200;
+    QTest::newRow("same origin, refused again") << "same" << false << "-+-+" << "" << 401;
+    QTest::newRow("another port") << "port" << true << "-+" << "-" << 401;
+    QTest::newRow("another host") << "host" << true << "-+-" << "" << 401;
+}
+
+void TestTickHttp::challengeAnsweredPerHop()
+{
+    QFETCH(QString, moveTo);
+    QFETCH(bool, secondAccepts);
+    QFETCH(QString, homeAuthorization);
+    QFETCH(QString, otherAuthorization);
+    QFETCH(int, status);
+    const QByteArray credentials = "Basic " + QByteArray("robot:pw").toBase64();
+    ScriptedHttpServer home, other;
+    QByteArray target = "/private/";
+    if (moveTo == QLatin1String("port"))
+        target = other.url(QStringLiteral("/private/")).toLatin1();
+    else if (moveTo == QLatin1String("host"))
+        target = "http://localhost:" + QByteArray::number(home.port()) + "/private/";
+    ScriptedResponse moved = ScriptedResponse::redirect(target, "HTTP/1.1 301 Moved Permanently");
+    moved.requireAuthorization = credentials;
+    home.script("/private", moved);
+    ScriptedResponse inside = ScriptedResponse::ok("inside");
+    inside.requireAuthorization = secondAccepts ? credentials : QByteArray("Basic b3RoZXI6b3RoZXI=");
+    home.script("/private/", inside);
+    other.script("/private/", inside);
+
+    TickHTTP http;
+    Events events(http);
+    http.User = QStringLiteral("robot");
+    http.Password = QStringLiteral("pw");
+    http.setURL(home.url(QStringLiteral("/private")));
+    const QString raised = runGet(http, events);
+    auto sent = [](const QList<RecordedRequest> &requests) {
+        QString marks;
+        for (const RecordedRequest &request : requests)
+            marks += request.hasHeader("Authorization") ? QLatin1Char('+') : QLatin1Char('-');
+        return marks;
+    };
+    QCOMPARE(sent(home.requests), homeAuthorization);
+    QCOMPARE(sent(other.requests), otherAuthorization);
+    QCOMPARE(http.StatusCode(), status);
+    QCOMPARE(raised.isEmpty(), status == 200);
+    if (status == 200)
+        QCOMPARE(events.body, QByteArray("inside"));
+}
+
+void TestTickHttp::cookiesWithinOneGet_data()
+{
+    QTest::addColumn<QByteArrayList>("setCookies"); // the Set-Cookie lines of the first hop
+    QTest::addColumn<QByteArray>("cookie");         // the Cookie header of the next; empty: none
+    QTest::newRow("one") << QByteArrayList{"session=abc"} << QByteArray("session=abc");
+    QTest::newRow("attributes dropped")
+        << QByteArrayList{"session=abc; Path=/; HttpOnly; Max-Age=3600"} << QByteArray("session=abc");
+    QTest::newRow("later value replaces, order kept")
+        << QByteArrayList{"a=1", "b=2", "a=3; Path=/x"} << QByteArray("a=3; b=2");
+    QTest::newRow("blanks trimmed, empty value") << QByteArrayList{" a = 1 ;x", "b="} << QByteArray("a=1; b=");
+    QTest::newRow("without a name") << QByteArrayList{"novalue", "=x", "; a=1"} << QByteArray();
+}
+
+void TestTickHttp::cookiesWithinOneGet()
+{
+    QFETCH(QByteArrayList, setCookies);
+    QFETCH(QByteArray, cookie);
+    ScriptedHttpServer server;
+    ScriptedResponse first = ScriptedResponse::redirect("/next");
+    for (const QByteArray &line : setCookies)
+        first.header("Set-Cookie", line);
+    server.script("/first", first);
+    server.script("/next", ScriptedResponse::ok("next"));
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url(QStringLiteral("/first")));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(server.requests.size(), 2);
+    QVERIFY(!server.requests.first().hasHeader("Cookie"));
+    QCOMPARE(server.requests.last().hasHeader("Cookie"), !cookie.isEmpty());
+    QCOMPARE(server.requests.last().header("Cookie"), cookie);
+}
+
+void TestTickHttp::cookieGateWithinOneGet()
+{
+    // A site that sets a cookie and sends the browser back to itself until the cookie comes back.
+    ScriptedHttpServer server, other;
+    ScriptedResponse setting = ScriptedResponse::redirect("/gate").header("Set-Cookie", "visited=1; Path=/");
+    connect(&server, &ScriptedHttpServer::requestReceived, this, [&](const RecordedRequest &request) {
+        if (request.path() == "/gate")
+            server.script("/gate", request.header("Cookie") == "visited=1" ? ScriptedResponse::ok("welcome") : setting);
+    });
+    other.script("/elsewhere", ScriptedResponse::ok("elsewhere"));
+    server.script("/away", ScriptedResponse::redirect("http://localhost:" + QByteArray::number(other.port()) + "/elsewhere")
+                               .header("Set-Cookie", "visited=1"));
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url(QStringLiteral("/gate")));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(events.body, QByteArray("welcome"));
+    QCOMPARE(server.requests.size(), 2);
+
+    // Nothing is kept for the next Get, which meets the gate again.
+    server.requests.clear();
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(server.requests.size(), 2);
+    QVERIFY(!server.requests.first().hasHeader("Cookie"));
+
+    // A cookie goes to the host that set it, not to another one.
+    http.setURL(server.url(QStringLiteral("/away")));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(other.requests.size(), 1);
+    QVERIFY(!other.requests.first().hasHeader("Cookie"));
+}
+
+void TestTickHttp::proxyRefusalNamesProxy_data()
+{
+    QTest::addColumn<bool>("https"); // through a tunnel; else asked of the proxy in full
+    QTest::addColumn<bool>("responded");
+    QTest::newRow("http") << false << true;
+    QTest::newRow("https") << true << false;
+}
+
+void TestTickHttp::proxyRefusalNamesProxy()
+{
+    QFETCH(bool, https);
+    QFETCH(bool, responded);
+    const QByteArray refusal = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
+                               "Content-Length: 0\r\n\r\n";
+    ScriptedHttpServer plainProxy;
+    plainProxy.script("http://origin.invalid/p", ScriptedResponse::rawBytes(refusal));
+    TunnelProxy tunnelProxy;
+    tunnelProxy.refusal = refusal;
+    const quint16 proxyPort = https ? tunnelProxy.port() : plainProxy.port();
+    TickHTTP http;
+    Events events(http);
+    http.ProxyServer = QStringLiteral("127.0.0.1:%1").arg(proxyPort);
+    const QString url = https ? QStringLiteral("https://origin.invalid/p") : QStringLiteral("http://origin.invalid/p");
+    http.setURL(url);
+    const QString raised = runGet(http, events);
+    QVERIFY2(raised.startsWith(QStringLiteral("Cannot get %1 through the proxy 127.0.0.1:%2: the proxy refused the ")
+                                   .arg(url)
+                                   .arg(proxyPort)),
+             qPrintable(raised));
+    QVERIFY2(raised.contains(QStringLiteral("407 Proxy Authentication Required")), qPrintable(raised));
+    QCOMPARE(events.count(QStringLiteral("end")), int(responded));
+    if (responded)
+        QCOMPARE(http.StatusCode(), 407); // the log shows what the proxy sent
 }
 
 void TestTickHttp::busyWhileGetRuns()
