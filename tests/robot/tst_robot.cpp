@@ -96,6 +96,9 @@ private slots:
     void oversizedPageKeepsLinksWithinTheCap_data();
     void oversizedPageKeepsLinksWithinTheCap();
     void redirectedPageResolvesAgainstWhereItLanded();
+    void linksResolveAgainstThePagesBase_data();
+    void linksResolveAgainstThePagesBase();
+    void linksAreRequestedAsWritten();
     void stopWorksWhileAPageIsAdded();
     void stopAbandonsTheFetch();
     void oneFetchAtATime();
@@ -109,7 +112,6 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_settingsDir;
-    RecordingMessages *m_boxes = nullptr;
 };
 
 void TestRobot::init()
@@ -139,7 +141,9 @@ void TestRobot::resolveLinks_data()
     QTest::newRow("dot segments") << "http://h/dir/INDEX.HTML" << "../up.html" << "http://h/up.html";
     QTest::newRow("query of the base dropped") << "http://h/page.html?x=1" << "next.html" << "http://h/next.html";
     QTest::newRow("query of the value kept") << "http://h/dir/" << "page.asp?a=1&amp;b=2" << "http://h/dir/page.asp?a=1&amp;b=2";
-    QTest::newRow("absolute, any case") << "http://h/" << "HTTP://other/x.html" << "http://other/x.html";
+    QTest::newRow("absolute, any case") << "http://h/" << "HTTP://other/x.html" << "HTTP://other/x.html";
+    QTest::newRow("dot segments of an absolute link") << "http://h/" << "http://o/a/./b/../c.html" << "http://o/a/c.html";
+    QTest::newRow("query alone keeps the path") << "http://h/p.html?x=1#f" << "?y=2" << "http://h/p.html?y=2";
     QTest::newRow("https") << "http://h/dir/" << "https://h/x" << "https://h/x";
     QTest::newRow("scheme-relative") << "https://h/dir/" << "//other/x" << "https://other/x";
     QTest::newRow("empty value is the page") << "http://h/dir" << "" << "http://h/dir";
@@ -155,7 +159,15 @@ void TestRobot::resolveLinks_data()
     QTest::newRow("bare percent") << "http://h/" << "p.html?d=50%&e=a%2Bb" << "http://h/p.html?d=50%25&e=a%2Bb";
     QTest::newRow("blank inside") << "http://h/" << "a b.html" << "http://h/a%20b.html";
     QTest::newRow("scheme in the query is no authority") << "http://h/dir/" << "go.html?to=http://x/y%41"
-                                                         << "http://h/dir/go.html?to=http://x/yA";
+                                                         << "http://h/dir/go.html?to=http://x/y%41";
+    QTest::newRow("escaped tilde") << "http://h/dir/" << "a%7eb.html" << "http://h/dir/a%7eb.html";
+    QTest::newRow("escaped letter") << "http://h/dir/" << "%41bs.html" << "http://h/dir/%41bs.html";
+    QTest::newRow("escapes in the query") << "http://h/dir/" << "q.html?a=%41&b=%7e" << "http://h/dir/q.html?a=%41&b=%7e";
+    QTest::newRow("lower-case hex digits") << "http://h/dir/" << "caf%c3%a9.html" << "http://h/dir/caf%c3%a9.html";
+    QTest::newRow("upper-case hex digits") << "http://h/dir/" << "caf%C3%A9.html" << "http://h/dir/caf%C3%A9.html";
+    QTest::newRow("escapes of the base") << "http://h/%7euser/a%2fb/i.html" << "../x.html" << "http://h/%7euser/x.html";
+    QTest::newRow("escapes of an absolute link") << "http://h/" << "http://o/%7e/%41" << "http://o/%7e/%41";
+    QTest::newRow("non-ASCII written as is") << "http://h/dir/" << "café.html" << "http://h/dir/caf%C3%A9.html";
 }
 
 void TestRobot::resolveLinks()
@@ -179,7 +191,23 @@ void TestRobot::linksOfTag_data()
     QTest::newRow("ftp ends the tag") << QByteArray("<a href=FTP://f/x href=y>") << QStringList{"FTP://f/x -> "};
     QTest::newRow("other schemes shown, not fetched, tag goes on")
         << QByteArray("<a href=javascript:x() href=y>") << QStringList{"javascript:x() -> ", "y -> http://h/d/y"};
-    QTest::newRow("entity kept") << QByteArray("<a href=\"p?a=1&amp;b=2\">") << QStringList{"p?a=1&amp;b=2 -> http://h/d/p?a=1&amp;b=2"};
+    // The caption shows the value as written; the URL is what the page says.
+    QTest::newRow("named reference") << QByteArray("<a href=\"p?a=1&amp;b=2\">") << QStringList{"p?a=1&amp;b=2 -> http://h/d/p?a=1&b=2"};
+    QTest::newRow("numeric references, hex in any case")
+        << QByteArray("<a href='p?a&#38;b&#x26;c&#X2f;d&#x2F;'>") << QStringList{"p?a&#38;b&#x26;c&#X2f;d&#x2F; -> http://h/d/p?a&b&c/d/"};
+    QTest::newRow("reference to a non-ASCII character") << QByteArray("<a href=caf&eacute;.html>")
+                                                        << QStringList{"caf&eacute;.html -> http://h/d/caf%C3%A9.html"};
+    QTest::newRow("old name without semicolon") << QByteArray("<a href=\"p?q=a&amp\" href=&copy.html>")
+                                                << QStringList{"p?q=a&amp -> http://h/d/p?q=a&", "&copy.html -> http://h/d/%C2%A9.html"};
+    QTest::newRow("old name before = or a letter stays") << QByteArray("<a href=p?a=1&notit=2 href=p?x&ampy>")
+                                                         << QStringList{"p?a=1&notit=2 -> http://h/d/p?a=1&notit=2", "p?x&ampy -> http://h/d/p?x&ampy"};
+    QTest::newRow("no reference stays") << QByteArray("<a href=\"p?a=&foo;&#;&#xg;&\">")
+                                        << QStringList{"p?a=&foo;&#;&#xg;& -> http://h/d/p?a=&foo;&#;&#xg;&"};
+    QTest::newRow("numeric replacements") << QByteArray("<a href=\"p?&#0;&#x80;&#55296;\">")
+                                          << QStringList{"p?&#0;&#x80;&#55296; -> http://h/d/p?%EF%BF%BD%E2%82%AC%EF%BF%BD"};
+    QTest::newRow("reference in the scheme") << QByteArray("<a href=\"&#109;ailto:me@h\" href=y>") << QStringList{"&#109;ailto:me@h -> "};
+    QTest::newRow("reference to a blank is encoded") << QByteArray("<a href=\"a&#32;b.html\">")
+                                                     << QStringList{"a&#32;b.html -> http://h/d/a%20b.html"};
 }
 
 void TestRobot::linksOfTag()
@@ -432,6 +460,72 @@ void TestRobot::redirectedPageResolvesAgainstWhereItLanded()
     QCOMPARE(urlOf(moved), server.url("/moved"));
     QCOMPARE(urlOf(moved->child(0)), server.url("/new/place/deeper.html"));
     QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestRobot::linksResolveAgainstThePagesBase_data()
+{
+    // The page is asked for at /site/folder, which moves to /site/folder/ when redirected is set;
+    // "ORIGIN" stands for the server's own http://127.0.0.1:port.
+    QTest::addColumn<bool>("redirected");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("paths"); // of the page's links, in order
+    QTest::newRow("no base") << false << QByteArray("<a href=p.html>") << QStringList{"/site/p.html"};
+    QTest::newRow("redirected folder") << true << QByteArray("<a href=p.html>") << QStringList{"/site/folder/p.html"};
+    QTest::newRow("absolute base") << false << QByteArray("<base href=\"ORIGIN/site/dir/\"><a href=page2.html>")
+                                   << QStringList{"/site/dir/page2.html"};
+    QTest::newRow("relative base, self-closing") << false << QByteArray("<head><base href=\"dir/\" /></head><a href=page2.html>")
+                                                 << QStringList{"/site/dir/page2.html"};
+    QTest::newRow("relative base after a redirect into a folder")
+        << true << QByteArray("<BASE HREF=sub/><a href=x.html><a href=../up.html>") << QStringList{"/site/folder/sub/x.html", "/site/folder/up.html"};
+    QTest::newRow("base with a reference") << false << QByteArray("<base href=\"dir/?a&amp;b\"><a href=?c><a href=#f>")
+                                           << QStringList{"/site/dir/?c", "/site/dir/?a&b#f"};
+    QTest::newRow("the first base with an href counts, links before it do not move")
+        << false << QByteArray("<a href=p.html><base target=_top><base href=one/><base href=two/><a href=p.html>")
+        << QStringList{"/site/p.html", "/site/one/p.html"};
+    QTest::newRow("a base of no use leaves the page's own") << false << QByteArray("<base href=\"javascript:x\"><base href=two/><a href=p.html>")
+                                                             << QStringList{"/site/p.html"};
+}
+
+void TestRobot::linksResolveAgainstThePagesBase()
+{
+    QFETCH(bool, redirected);
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, paths);
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    page.replace("ORIGIN", server.url("").toUtf8());
+    if (redirected) {
+        server.script("/site/folder", ScriptedResponse::redirect("/site/folder/", "HTTP/1.1 301 Moved Permanently"));
+        server.script("/site/folder/", ScriptedResponse::ok(page));
+    } else {
+        server.script("/site/folder", ScriptedResponse::ok(page));
+    }
+    TForm4 w;
+    run(w, server.url("/site/folder"));
+    QVERIFY(boxes.boxes.isEmpty());
+    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    QStringList found;
+    for (int i = 0; i < root->childCount(); ++i)
+        found << urlOf(root->child(i));
+    QStringList expected;
+    for (const QString &path : paths)
+        expected << server.url(path);
+    QCOMPARE(found, expected);
+}
+
+void TestRobot::linksAreRequestedAsWritten()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/dir/", ScriptedResponse::ok("<a href=\"a%7eb.html?q=%41&amp;r=%7e\">"));
+    TForm4 w;
+    run(w, server.url("/dir/"));
+    QTreeWidgetItem *link = w.TreeView1->topLevelItem(0)->child(0);
+    QCOMPARE(link->text(0), QString("a%7eb.html?q=%41&amp;r=%7e"));
+    link->setExpanded(true);
+    QTRY_COMPARE(server.requests.size(), 2);
+    QTRY_VERIFY(!w.fetching());
+    QCOMPARE(server.requests[1].target, QByteArray("/dir/a%7eb.html?q=%41&r=%7e"));
 }
 
 void TestRobot::stopWorksWhileAPageIsAdded()

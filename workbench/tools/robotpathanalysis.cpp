@@ -53,6 +53,8 @@ TForm4::TForm4(QWidget *parent) : ModalWindow(parent)
     connect(ickHTTP1, &TickHTTP::OnStatus, this, &TForm4::ickHTTP1Status);
     connect(ickHTTP1, &TickHTTP::OnEndTransfer, this, &TForm4::ickHTTP1EndTransfer);
     ickXMLp1.OnBeginElement = [this](const MarkupTag &tag) { ickXMLp1BeginElement(tag); };
+    // A base element is empty and often written so: <base href="..." />.
+    ickXMLp1.OnEmptyElement = [this](const MarkupTag &tag) { takeBase(tag); };
     buildLayout();
     placeCentred(507, 350);
     guarded([this] { FormCreate(); });
@@ -244,6 +246,8 @@ void TForm4::BrowseURL(const QString &url)
         refuseBusy();
     m_fetchNode = TreeView1->currentItem();
     m_fetchUrl = url;
+    m_fetchBase = url;
+    m_baseTaken = false;
     m_fetching = true;
     m_abandoned = false;
     updateCommands();
@@ -252,6 +256,7 @@ void TForm4::BrowseURL(const QString &url)
         m_fetching = false;
         m_fetchNode = nullptr;
         m_fetchUrl.clear();
+        m_fetchBase.clear();
         ickXMLp1.reset();
         setHourglass(false);
         updateCommands();
@@ -328,6 +333,8 @@ void TForm4::ickHTTP1StartTransfer()
     const QString responseUrl = ickHTTP1->ResponseURL();
     if (!responseUrl.isEmpty())
         m_fetchUrl = responseUrl;
+    m_fetchBase = m_fetchUrl;
+    m_baseTaken = false;
     m_sinceEvents.start();
     StatusBar1->setPanel(0, QStringLiteral("Starting transfer..."));
 }
@@ -346,9 +353,24 @@ void TForm4::ickHTTP1EndTransfer()
     StatusBar1->setPanel(0, QStringLiteral("Transfer ended"));
 }
 
+bool TForm4::takeBase(const MarkupTag &tag)
+{
+    if (m_baseTaken)
+        return false;
+    const std::optional<QString> base = robotBaseOfTag(tag, m_fetchUrl);
+    if (!base)
+        return false;
+    // The first base element decides, also when its URL is of no use; the links before it
+    // have already joined the tree against the page's own URL.
+    m_baseTaken = true;
+    if (!base->isEmpty())
+        m_fetchBase = *base;
+    return true;
+}
+
 void TForm4::ickXMLp1BeginElement(const MarkupTag &tag)
 {
-    if (!m_fetching || !m_fetchNode || m_abandoned)
+    if (!m_fetching || !m_fetchNode || m_abandoned || takeBase(tag))
         return;
     // Nodes are made whole before they join the tree and join it many at a time: each change
     // of a node inside a large tree costs the view a search through all it shows. Now and then
@@ -366,7 +388,7 @@ void TForm4::ickXMLp1BeginElement(const MarkupTag &tag)
         }
         return m_fetchNode && !m_abandoned;
     };
-    forEachRobotLink(tag, m_fetchUrl, [&](const RobotLink &link) {
+    forEachRobotLink(tag, m_fetchBase, [&](const RobotLink &link) {
         auto *node = new QTreeWidgetItem(QStringList{link.caption});
         node->setData(0, UrlRole, link.url);
         if (!link.isLeaf()) {

@@ -95,6 +95,9 @@ public:
     void ickHTTP1Status(const QString &text);
     void ickHTTP1EndTransfer();
     void ickXMLp1BeginElement(const MarkupTag &tag);
+    // A BASE element's href: the base of the page's links that follow. True for the first base
+    // element with an href, which is then taken.
+    bool takeBase(const MarkupTag &tag);
 
 protected:
     void done(int result) override;
@@ -112,7 +115,9 @@ private:
     bool m_abandoned = false; // Stop or closing: the links still coming are dropped
     QElapsedTimer m_sinceEvents;
     QTreeWidgetItem *m_fetchNode = nullptr; // where the links of the page being fetched go
-    QString m_fetchUrl;                     // the page they are resolved against
+    QString m_fetchUrl;                     // the page read, after its redirects
+    QString m_fetchBase;                    // what its links resolve against: its first base, or itself
+    bool m_baseTaken = false;
 };
 
 // The window while its opener shows it; null otherwise.
