@@ -199,7 +199,8 @@ int main(int argc, char *argv[])
 
     auto timeRun = [&](const QString &label, const QString &path) {
         app.processEvents();
-        const int before = w.TreeView1->topLevelItemCount();
+        const QAbstractItemModel *model = w.TreeView1->model();
+        const int before = model->rowCount();
         w.tURL->setText(base + path);
         longestGap = 0;
         sinceTick.restart();
@@ -208,13 +209,13 @@ int main(int argc, char *argv[])
         guarded([&] { w.SpeedButton4Click(); });
         const qint64 ms = clock.elapsed();
         longestGap = qMax(longestGap, sinceTick.elapsed());
-        const int added = w.TreeView1->topLevelItemCount() > before ? w.TreeView1->topLevelItem(before)->childCount() : 0;
+        const int added = model->rowCount() > before ? model->rowCount(model->index(before, 0)) : 0;
         out << label << ": " << ms << " ms, " << added << " links added, longest time without events " << longestGap
             << " ms" << Qt::endl;
     };
 
     timeRun(QStringLiteral("130,000 links, empty tree"), QStringLiteral("/links.html"));
-    w.TreeView1->topLevelItem(0)->setExpanded(true);
+    w.TreeView1->expand(w.TreeView1->model()->index(0, 0));
     app.processEvents();
     timeRun(QStringLiteral("130,000 links, after that node was expanded"), QStringLiteral("/links.html"));
     timeRun(QStringLiteral("2 tags x 140,000 hrefs, with the expanded node"), QStringLiteral("/tags.html"));

@@ -5,11 +5,13 @@
 #include "projectsettings.h"
 #include "robotlinks.h"
 #include "robotpathanalysis.h"
+#include "robottreemodel.h"
 #include "settings.h"
 #include "mainwindow.h"
 #include "httpclient.h"
 #include "widgets.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -19,19 +21,25 @@
 
 namespace {
 
-QStringList captions(const QTreeWidgetItem *node)
+QModelIndex top(const TForm4 &w, int row) { return w.TreeNodes->index(row, 0); }
+QModelIndex child(const QModelIndex &node, int row) { return node.model()->index(row, 0, node); }
+int count(const QModelIndex &node) { return node.model()->rowCount(node); }
+QString captionOf(const QModelIndex &node) { return node.data().toString(); }
+
+QStringList captions(const QModelIndex &node)
 {
     QStringList out;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        out << node->child(i)->text(0);
+    for (int i = 0; node.isValid() && i < count(node); ++i)
+        out << captionOf(child(node, i));
     return out;
 }
 
-QString urlOf(const QTreeWidgetItem *node) { return node->data(0, TForm4::UrlRole).toString(); }
+QString urlOf(const QModelIndex &node) { return node.data(TForm4::UrlRole).toString(); }
 
-bool hasPlaceholderOnly(const QTreeWidgetItem *node)
+// A link whose page has not been fetched: expandable, without children yet.
+bool unfetched(const QModelIndex &node)
 {
-    return node->childCount() == 1 && TForm4::isPlaceholder(node->child(0)) && node->child(0)->text(0) == "...";
+    return node.model()->hasChildren(node) && node.model()->canFetchMore(node) && count(node) == 0;
 }
 
 QList<RecordingMessages::Box> errorBoxes(const RecordingMessages &boxes)
@@ -99,6 +107,7 @@ private slots:
     void linksResolveAgainstThePagesBase_data();
     void linksResolveAgainstThePagesBase();
     void linksAreRequestedAsWritten();
+    void linkCapStopsAPageWithABox();
     void stopWorksWhileAPageIsAdded();
     void stopAbandonsTheFetch();
     void oneFetchAtATime();
@@ -242,22 +251,22 @@ void TestRobot::runBuildsTreeFromLinks()
     run(w, start);
 
     QCOMPARE(boxes.boxes.size(), 0);
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
-    QCOMPARE(root->text(0), start);
+    QCOMPARE(w.TreeNodes->rowCount(), 1);
+    const QModelIndex root = top(w, 0);
+    QCOMPARE(captionOf(root), start);
     QCOMPARE(urlOf(root), start);
-    QCOMPARE(w.TreeView1->currentItem(), root);
+    QCOMPARE(w.TreeView1->currentIndex(), root);
     QCOMPARE(captions(root), (QStringList{"page2.html", "/top.html", "mailto:me@example.com", "ftp://f/x", "javascript:go()",
                                           "https://secure.example/x", "#frag"}));
     const QStringList urls{server.url("/site/dir/page2.html"), server.url("/top.html"), "", "", "",
                            "https://secure.example/x", start + "#frag"};
-    for (int i = 0; i < root->childCount(); ++i) {
-        QTreeWidgetItem *child = root->child(i);
-        QCOMPARE(urlOf(child), urls[i]);
+    for (int i = 0; i < count(root); ++i) {
+        const QModelIndex link = child(root, i);
+        QCOMPARE(urlOf(link), urls[i]);
         // Only http and https links can be expanded into a fetch.
-        QCOMPARE(hasPlaceholderOnly(child), !urls[i].isEmpty());
+        QCOMPARE(unfetched(link), !urls[i].isEmpty());
         if (urls[i].isEmpty())
-            QCOMPARE(child->childCount(), 0);
+            QVERIFY(!w.TreeNodes->hasChildren(link));
     }
 
     QCOMPARE(server.requests.size(), 1);
@@ -270,7 +279,7 @@ void TestRobot::runBuildsTreeFromLinks()
     QVERIFY(w.RuntheAnalysis1->isEnabled());
 
     // Expanding a leaf fetches nothing.
-    root->child(2)->setExpanded(true);
+    w.TreeView1->expand(child(root, 2));
     QTest::qWait(20);
     QCOMPARE(server.requests.size(), 1);
 }
@@ -281,32 +290,42 @@ void TestRobot::expansionFetchesOnceAgainstItsOwnPage()
     ScriptedHttpServer server;
     server.script("/dir/index.html", ScriptedResponse::ok("<a href=\"sub/page2.html\">2</a><a href=other.html>o</a>"));
     server.script("/dir/sub/page2.html", ScriptedResponse::ok("<a href=\"../back.html\"></a><a href=\"deeper.html\"></a>"));
+    server.script("/dir/other.html", ScriptedResponse::ok("no links"));
     TForm4 w;
+    QAbstractItemModelTester tester(w.TreeNodes, QAbstractItemModelTester::FailureReportingMode::QtTest);
     run(w, server.url("/dir/index.html"));
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
-    QTreeWidgetItem *sub = root->child(0);
-    QVERIFY(hasPlaceholderOnly(sub));
+    const QModelIndex root = top(w, 0);
+    const QModelIndex sub = child(root, 0);
+    QVERIFY(unfetched(sub));
 
     // Through the view's own signal, as a click on the expander would do it.
-    sub->setExpanded(true);
+    w.TreeView1->expand(sub);
     QTRY_COMPARE(server.requests.size(), 2);
     QTRY_VERIFY(!w.fetching());
     QCOMPARE(server.requests[1].target, QByteArray("/dir/sub/page2.html"));
-    QCOMPARE(w.TreeView1->currentItem(), sub);
+    QCOMPARE(w.TreeView1->currentIndex(), sub);
     QCOMPARE(captions(sub), (QStringList{"../back.html", "deeper.html"}));
-    QCOMPARE(urlOf(sub->child(0)), server.url("/dir/back.html"));
-    QCOMPARE(urlOf(sub->child(1)), server.url("/dir/sub/deeper.html"));
-    QVERIFY(sub->isExpanded());
+    QCOMPARE(urlOf(child(sub, 0)), server.url("/dir/back.html"));
+    QCOMPARE(urlOf(child(sub, 1)), server.url("/dir/sub/deeper.html"));
+    QVERIFY(w.TreeView1->isExpanded(sub));
     // The rest of the tree is as it was.
     QCOMPARE(captions(root), (QStringList{"sub/page2.html", "other.html"}));
-    QVERIFY(hasPlaceholderOnly(root->child(1)));
+    QVERIFY(unfetched(child(root, 1)));
 
     // A page is fetched once: collapsing and expanding again only shows it.
-    sub->setExpanded(false);
-    sub->setExpanded(true);
+    w.TreeView1->collapse(sub);
+    w.TreeView1->expand(sub);
     QTest::qWait(30);
     QCOMPARE(server.requests.size(), 2);
-    QCOMPARE(sub->childCount(), 2);
+    QCOMPARE(count(sub), 2);
+
+    // A page without links leaves its node without children and without an expander.
+    const QModelIndex other = child(root, 1);
+    w.TreeView1->expand(other);
+    QTRY_COMPARE(server.requests.size(), 3);
+    QTRY_VERIFY(!w.fetching());
+    QVERIFY(!w.TreeNodes->hasChildren(other));
+    QVERIFY(!w.TreeNodes->canFetchMore(other));
     QVERIFY(boxes.boxes.isEmpty());
 }
 
@@ -317,13 +336,12 @@ void TestRobot::linkCaptionedLikeThePlaceholderIsNoPlaceholder()
     server.script("/dots.html", ScriptedResponse::ok("<a href=\"...\">dots</a>"));
     TForm4 w;
     run(w, server.url("/dots.html"));
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    const QModelIndex root = top(w, 0);
     QCOMPARE(captions(root), QStringList{"..."});
-    QVERIFY(!TForm4::isPlaceholder(root->child(0)));
     w.TreeView1Expanding(root);
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(captions(root), QStringList{"..."});
-    QVERIFY(hasPlaceholderOnly(root->child(0)));
+    QVERIFY(unfetched(child(root, 0)));
 }
 
 void TestRobot::urlBoxChecksAndRepeatedRuns()
@@ -337,29 +355,29 @@ void TestRobot::urlBoxChecksAndRepeatedRuns()
     run(w, "\thttp://x/");
     QCOMPARE(boxes.texts(), (QStringList{message, message}));
     QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Plain);
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(w.TreeNodes->rowCount(), 0);
 
     // Blanks pass the check and then fail as a URL; the start node stays.
     boxes.clear();
     run(w, "   ");
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
+    QCOMPARE(w.TreeNodes->rowCount(), 1);
     QCOMPARE(errorBoxes(boxes).size(), 1);
-    QCOMPARE(w.TreeView1->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(count(top(w, 0)), 0);
 
     // Each run adds its own start node; earlier trees stay as they were.
     boxes.clear();
     run(w, server.url("/a.html"));
     run(w, server.url("/a.html"));
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 3);
-    QCOMPARE(captions(w.TreeView1->topLevelItem(1)), QStringList{"b.html"});
-    QCOMPARE(captions(w.TreeView1->topLevelItem(2)), QStringList{"b.html"});
-    QCOMPARE(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(2));
+    QCOMPARE(w.TreeNodes->rowCount(), 3);
+    QCOMPARE(captions(top(w, 1)), QStringList{"b.html"});
+    QCOMPARE(captions(top(w, 2)), QStringList{"b.html"});
+    QCOMPARE(w.TreeView1->currentIndex(), top(w, 2));
 
     // Enter in the URL box runs too.
     w.tURL->setText(server.url("/a.html"));
     QTest::keyClick(w.tURL, Qt::Key_Return);
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 4);
+    QCOMPARE(w.TreeNodes->rowCount(), 4);
     QCOMPARE(server.requests.size(), 3);
 }
 
@@ -370,7 +388,7 @@ void TestRobot::errorStatusKeepsLinksThenReports()
     server.script("/gone.html", ScriptedResponse::status("HTTP/1.1 404 Not Found", "<a href=home.html>home</a>"));
     TForm4 w;
     run(w, server.url("/gone.html"));
-    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"home.html"});
+    QCOMPARE(captions(top(w, 0)), QStringList{"home.html"});
     const auto errors = errorBoxes(boxes);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].text.contains("404"), qPrintable(errors[0].text));
@@ -380,11 +398,11 @@ void TestRobot::errorStatusKeepsLinksThenReports()
     // A node whose fetch failed has lost its placeholder; a run fetches again.
     boxes.clear();
     server.script("/home.html", ScriptedResponse::status("HTTP/1.1 500 Internal Server Error"));
-    QTreeWidgetItem *home = w.TreeView1->topLevelItem(0)->child(0);
+    const QModelIndex home = child(top(w, 0), 0);
     guarded([&] { w.TreeView1Expanding(home); });
     QCOMPARE(errorBoxes(boxes).size(), 1);
     QCOMPARE(server.requests.size(), 2);
-    QCOMPARE(home->childCount(), 0);
+    QCOMPARE(count(home), 0);
     guarded([&] { w.TreeView1Expanding(home); });
     QCOMPARE(server.requests.size(), 2);
     run(w, server.url("/gone.html"));
@@ -401,7 +419,7 @@ void TestRobot::oversizedPageEndsWithError()
     server.script("/big.html", big);
     TForm4 w;
     run(w, server.url("/big.html"));
-    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"x.html"});
+    QCOMPARE(captions(top(w, 0)), QStringList{"x.html"});
     const auto errors = errorBoxes(boxes);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].text.contains("larger than"), qPrintable(errors[0].text));
@@ -432,9 +450,9 @@ void TestRobot::oversizedPageKeepsLinksWithinTheCap()
     server.script("/big.html", response);
     TForm4 w;
     run(w, server.url("/big.html"));
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
-    QCOMPARE(root->childCount(), expected);
-    QCOMPARE(root->child(expected - 1)->text(0), QString("p%1.html").arg(expected - 1));
+    const QModelIndex root = top(w, 0);
+    QCOMPARE(count(root), expected);
+    QCOMPARE(captionOf(child(root, expected - 1)), QString("p%1.html").arg(expected - 1));
     const auto errors = errorBoxes(boxes);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].text.contains("larger than 2097152 bytes"), qPrintable(errors[0].text));
@@ -450,15 +468,15 @@ void TestRobot::redirectedPageResolvesAgainstWhereItLanded()
     server.script("/new/place/index.html", ScriptedResponse::ok("<a href=\"deeper.html\">d</a>"));
     TForm4 w;
     run(w, server.url("/dir"));
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    const QModelIndex root = top(w, 0);
     QCOMPARE(urlOf(root), server.url("/dir")); // the node keeps what was typed
-    QCOMPARE(urlOf(root->child(0)), server.url("/dir/page2.html"));
-    QTreeWidgetItem *moved = root->child(1);
-    moved->setExpanded(true);
+    QCOMPARE(urlOf(child(root, 0)), server.url("/dir/page2.html"));
+    const QModelIndex moved = child(root, 1);
+    w.TreeView1->expand(moved);
     QTRY_COMPARE(captions(moved), QStringList{"deeper.html"});
     QTRY_VERIFY(!w.fetching());
     QCOMPARE(urlOf(moved), server.url("/moved"));
-    QCOMPARE(urlOf(moved->child(0)), server.url("/new/place/deeper.html"));
+    QCOMPARE(urlOf(child(moved, 0)), server.url("/new/place/deeper.html"));
     QVERIFY(boxes.boxes.isEmpty());
 }
 
@@ -503,10 +521,10 @@ void TestRobot::linksResolveAgainstThePagesBase()
     TForm4 w;
     run(w, server.url("/site/folder"));
     QVERIFY(boxes.boxes.isEmpty());
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    const QModelIndex root = top(w, 0);
     QStringList found;
-    for (int i = 0; i < root->childCount(); ++i)
-        found << urlOf(root->child(i));
+    for (int i = 0; i < count(root); ++i)
+        found << urlOf(child(root, i));
     QStringList expected;
     for (const QString &path : paths)
         expected << server.url(path);
@@ -520,12 +538,49 @@ void TestRobot::linksAreRequestedAsWritten()
     server.script("/dir/", ScriptedResponse::ok("<a href=\"a%7eb.html?q=%41&amp;r=%7e\">"));
     TForm4 w;
     run(w, server.url("/dir/"));
-    QTreeWidgetItem *link = w.TreeView1->topLevelItem(0)->child(0);
-    QCOMPARE(link->text(0), QString("a%7eb.html?q=%41&amp;r=%7e"));
-    link->setExpanded(true);
+    const QModelIndex link = child(top(w, 0), 0);
+    QCOMPARE(captionOf(link), QString("a%7eb.html?q=%41&amp;r=%7e"));
+    w.TreeView1->expand(link);
     QTRY_COMPARE(server.requests.size(), 2);
     QTRY_VERIFY(!w.fetching());
     QCOMPARE(server.requests[1].target, QByteArray("/dir/a%7eb.html?q=%41&r=%7e"));
+}
+
+void TestRobot::linkCapStopsAPageWithABox()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    ScriptedResponse page;
+    page.chunks = {"<a href=1 href=2><a href=3>", "<a href=4><a href=5><a href=6>", "<a href=7>"};
+    server.script("/seven.html", page);
+    TForm4 w;
+    QCOMPARE(w.LinkCap, 500000);
+    w.LinkCap = 10;
+    run(w, server.url("/seven.html"));
+    QCOMPARE(count(top(w, 0)), 7);
+    QVERIFY(boxes.boxes.isEmpty());
+
+    // The second page fills the tree; the rest of it is not read.
+    run(w, server.url("/seven.html"));
+    QCOMPARE(captions(top(w, 1)), (QStringList{"1", "2", "3"}));
+    QVERIFY(w.ickHTTP1->wasAbandoned());
+    QCOMPARE(boxes.texts(), QStringList{"The tree holds 10 links, as many as it can: the rest of the links of " + server.url("/seven.html")
+                                        + " were not added. Delete nodes from the tree to make room for more."});
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Warning);
+    QVERIFY(!w.fetching());
+
+    // Expanding a link of a full tree adds nothing; deleting a tree makes room again.
+    boxes.clear();
+    server.script("/1", ScriptedResponse::ok("<a href=x>"));
+    guarded([&] { w.TreeView1Expanding(child(top(w, 1), 0)); });
+    QCOMPARE(count(child(top(w, 1), 0)), 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    w.TreeNodes->removeNode(top(w, 0));
+    QCOMPARE(w.TreeNodes->linkCount(), 3);
+    run(w, server.url("/seven.html"));
+    QCOMPARE(count(top(w, 1)), 7);
+    QCOMPARE(w.TreeNodes->linkCount(), 10);
+    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 void TestRobot::stopWorksWhileAPageIsAdded()
@@ -534,8 +589,8 @@ void TestRobot::stopWorksWhileAPageIsAdded()
     // can end the add before all are in.
     RecordingMessages boxes;
     QByteArray tag = "<a";
-    const int count = 80000; // within the scanner's 1 MiB for one tag
-    for (int i = 0; i < count; ++i)
+    const int links = 80000; // within the scanner's 1 MiB for one tag
+    for (int i = 0; i < links; ++i)
         tag += " href=" + QByteArray::number(i);
     tag += ">";
     ScriptedHttpServer server;
@@ -555,14 +610,14 @@ void TestRobot::stopWorksWhileAPageIsAdded()
             return false;
         }
     } counter;
-    counter.counts = [&] { return w.fetching() && w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() > 0; };
+    counter.counts = [&] { return w.fetching() && w.TreeNodes->rowCount() == 1 && count(top(w, 0)) > 0; };
     w.TreeView1->viewport()->installEventFilter(&counter);
     whenever(&w, [&] { return counter.paints > 0; }, [&] { w.SpeedButton2Click(); });
     run(w, server.url("/many.html"));
-    const int added = w.TreeView1->topLevelItem(0)->childCount();
+    const int added = count(top(w, 0));
     QVERIFY(!w.fetching());
     QVERIFY(w.ickHTTP1->wasAbandoned());
-    QVERIFY2(added > 0 && added < count, qPrintable(QString::number(added)));
+    QVERIFY2(added > 0 && added < links, qPrintable(QString::number(added)));
     QCOMPARE(added % TForm4::BatchSize, 0);
     QVERIFY(boxes.boxes.isEmpty());
 }
@@ -573,7 +628,7 @@ void TestRobot::stopAbandonsTheFetch()
     ScriptedHttpServer server;
     server.script("/slow.html", slowPage());
     TForm4 w;
-    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() == 1; },
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 1 && count(top(w, 0)) == 1; },
              [&] {
                  QVERIFY(w.fetching());
                  QVERIFY(!w.SpeedButton4->isEnabled());
@@ -581,7 +636,7 @@ void TestRobot::stopAbandonsTheFetch()
                  w.CancelTheCurrentOperation1->trigger();
              });
     run(w, server.url("/slow.html"));
-    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"one.html"});
+    QCOMPARE(captions(top(w, 0)), QStringList{"one.html"});
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(!w.fetching());
     QVERIFY(w.ickHTTP1->wasAbandoned());
@@ -594,15 +649,15 @@ void TestRobot::oneFetchAtATime()
     ScriptedHttpServer server;
     server.script("/slow.html", slowPage());
     TForm4 w;
-    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() == 1; },
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 1 && count(top(w, 0)) == 1; },
              [&] {
-                 QTreeWidgetItem *one = w.TreeView1->topLevelItem(0)->child(0);
+                 const QModelIndex one = child(top(w, 0), 0);
                  guarded([&] { w.SpeedButton4Click(); });       // Run
                  guarded([&] { w.tURLKeyDown(Qt::Key_Return); }); // Enter
                  guarded([&] { w.TreeView1Expanding(one); });   // expanding a page not yet fetched
                  // Refused before anything changed; the running fetch goes on.
-                 QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
-                 QVERIFY(hasPlaceholderOnly(one));
+                 QCOMPARE(w.TreeNodes->rowCount(), 1);
+                 QVERIFY(unfetched(one));
                  QVERIFY(w.fetching());
                  w.SpeedButton2Click();
              });
@@ -612,9 +667,9 @@ void TestRobot::oneFetchAtATime()
     for (const auto &e : errors)
         QCOMPARE(e.text, QString("The HTTP client is busy with another request."));
     QCOMPARE(server.requests.size(), 1);
-    QTreeWidgetItem *one = w.TreeView1->topLevelItem(0)->child(0);
-    QVERIFY(hasPlaceholderOnly(one));
-    QVERIFY(!one->isExpanded());
+    const QModelIndex one = child(top(w, 0), 0);
+    QVERIFY(unfetched(one));
+    QVERIFY(!w.TreeView1->isExpanded(one));
 }
 
 void TestRobot::deletingThePageBeingFetchedStopsIt()
@@ -624,25 +679,26 @@ void TestRobot::deletingThePageBeingFetchedStopsIt()
     server.script("/a.html", ScriptedResponse::ok("<a href=x.html>"));
     server.script("/slow.html", slowPage());
     TForm4 w;
+    QAbstractItemModelTester tester(w.TreeNodes, QAbstractItemModelTester::FailureReportingMode::QtTest);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, server.url("/a.html"));
-    QTreeWidgetItem *other = w.TreeView1->topLevelItem(0);
+    const QModelIndex other = top(w, 0);
 
-    auto pressAt = [&](QTreeWidgetItem *node, Qt::MouseButton button = Qt::RightButton) {
-        return w.TreeView1MouseDown(button, w.TreeView1->visualItemRect(node).center());
+    auto pressAt = [&](const QModelIndex &node, Qt::MouseButton button = Qt::RightButton) {
+        return w.TreeView1MouseDown(button, w.TreeView1->visualRect(node).center());
     };
-    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 2 && w.TreeView1->topLevelItem(1)->childCount() == 1; },
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 2 && count(top(w, 1)) == 1; },
              [&] {
-                 QTreeWidgetItem *arriving = w.TreeView1->topLevelItem(1);
+                 const QPersistentModelIndex arriving = top(w, 1);
                  // Another tree goes at once and the fetch goes on, as it does for a link of the
                  // page that is arriving; deleting that page itself ends the fetch.
                  QVERIFY(pressAt(other));
                  QVERIFY(w.fetching());
-                 QCOMPARE(w.TreeView1->topLevelItem(0), arriving);
+                 QCOMPARE(top(w, 0), QModelIndex(arriving));
                  QVERIFY(!pressAt(arriving, Qt::LeftButton));
-                 arriving->setExpanded(true);
-                 QVERIFY(pressAt(arriving->child(0)));
+                 w.TreeView1->expand(arriving);
+                 QVERIFY(pressAt(child(arriving, 0)));
                  QVERIFY(w.fetching());
                  QVERIFY(pressAt(arriving));
              });
@@ -650,12 +706,12 @@ void TestRobot::deletingThePageBeingFetchedStopsIt()
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(!w.fetching());
     QVERIFY(w.ickHTTP1->wasAbandoned());
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(w.TreeNodes->rowCount(), 0);
     QCOMPARE(server.requests.size(), 2);
     // A press where there is no node does nothing.
     run(w, server.url("/a.html"));
     QVERIFY(!w.TreeView1MouseDown(Qt::RightButton, QPoint(5, w.TreeView1->viewport()->height() - 2)));
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
+    QCOMPARE(w.TreeNodes->rowCount(), 1);
 }
 
 void TestRobot::closingDuringAFetchStopsIt()
@@ -665,14 +721,14 @@ void TestRobot::closingDuringAFetchStopsIt()
     server.script("/slow.html", slowPage());
     TForm4 w;
     w.show();
-    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() == 1; },
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 1 && count(top(w, 0)) == 1; },
              [&] { w.SpeedButton3Click(); });
     run(w, server.url("/slow.html"));
     QVERIFY(!w.isVisible());
     QVERIFY(!w.fetching());
     QVERIFY(w.ickHTTP1->wasAbandoned());
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"one.html"});
+    QCOMPARE(captions(top(w, 0)), QStringList{"one.html"});
 }
 
 void TestRobot::userAnswersChallengeOnly_data()
@@ -706,7 +762,7 @@ void TestRobot::userAnswersChallengeOnly()
         QCOMPARE(server.requests.size(), 2);
         QCOMPARE(server.requests[1].header("Authorization"), secret.requireAuthorization);
         QVERIFY(boxes.boxes.isEmpty());
-        QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"inside.html"});
+        QCOMPARE(captions(top(w, 0)), QStringList{"inside.html"});
     }
 }
 
@@ -732,8 +788,8 @@ void TestRobot::openerTakesProxyFromTheWeb()
         QCOMPARE(w->ickHTTP1->ProxyServer, fp.meta["s-proxy"]);
         QCOMPARE(w->ickHTTP1->ProxyBypass, QString("80"));
         run(*w, "http://robot.invalid/start.html");
-        QCOMPARE(captions(w->TreeView1->topLevelItem(0)), QStringList{"next.html"});
-        QCOMPARE(urlOf(w->TreeView1->topLevelItem(0)->child(0)), QString("http://robot.invalid/next.html"));
+        QCOMPARE(captions(top(*w, 0)), QStringList{"next.html"});
+        QCOMPARE(urlOf(child(top(*w, 0), 0)), QString("http://robot.invalid/next.html"));
     });
     QVERIFY(guarded([&] { main.RobotPathAnalysis1Click(); }));
     QVERIFY(shown);
