@@ -266,8 +266,7 @@ void TForm4::BrowseURL(const QString &url)
     if (m_capped)
         messages().warning(QStringLiteral("The tree holds %1 links, as many as it can: the rest of the links of %2 were not "
                                           "added. Delete nodes from the tree to make room for more.")
-                               .arg(TreeNodes->linkCount())
-                               .arg(url));
+                               .arg(QString::number(TreeNodes->linkCount()), url));
 }
 
 void TForm4::TreeView1Expanding(const QModelIndex &node)
@@ -369,9 +368,9 @@ void TForm4::ickXMLp1BeginElement(const MarkupTag &tag)
 {
     if (!m_fetching || !m_fetchNode.isValid() || m_abandoned || m_capped || takeBase(tag))
         return;
-    // Nodes are made whole before they join the tree and join it many at a time: each change
-    // of a node inside a large tree costs the view a search through all it shows. Now and then
-    // the window gets its events, so that it repaints and Stop works while a long page is added.
+    // Links join the tree many at a time: each insertion costs the view a pass over what it
+    // shows. Now and then the window gets its events, so that it repaints and Stop works while
+    // a long page is added.
     QList<RobotLink> batch;
     auto flush = [this, &batch] {
         if (m_fetchNode.isValid() && !m_abandoned)
