@@ -7,12 +7,22 @@
 // went without its events (a 10 ms timer's longest gap).
 //
 //   QT_QPA_PLATFORM=offscreen tool_robot
+//
+// With --tree it prints the tree the window builds for a URL instead: Run is pressed N times
+// (--runs, 1 when not given), then the first N nodes whose expansion fetches a page (--expand,
+// none when not given; nodes under the start nodes that own a URL, in the tree's order as the
+// tree grows) are expanded one after the other, each fetch waited for. Every node then goes
+// to the output on a line of its own: its depth, a tab, its caption, a tab, its URL. Boxes go
+// to the error stream.
+//
+//   QT_QPA_PLATFORM=offscreen tool_robot --tree URL [--expand N] [--runs N]
 #include "guarded.h"
 #include "messages.h"
 #include "robotpathanalysis.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,16 +31,87 @@
 
 namespace {
 QTextStream out(stdout);
+QTextStream err(stderr);
 
 class ConsoleMessages : public Messages
 {
 public:
+    explicit ConsoleMessages(QTextStream &stream) : m_stream(stream) {}
     Button show(Kind kind, const QString &text, const QList<Button> &buttons) override
     {
-        out << "[" << captionFor(kind) << "] " << displayText(text) << Qt::endl;
+        m_stream << "[" << captionFor(kind) << "] " << displayText(text) << Qt::endl;
         return buttons.value(0, Button::Ok);
     }
+
+private:
+    QTextStream &m_stream;
 };
+
+// The next node in the tree's order: the first child, else the next sibling of the node or of
+// one of its parents.
+QModelIndex nextInTree(const QAbstractItemModel *model, const QModelIndex &index)
+{
+    if (model->rowCount(index) > 0)
+        return model->index(0, 0, index);
+    for (QModelIndex up = index; up.isValid(); up = up.parent()) {
+        const QModelIndex sibling = up.sibling(up.row() + 1, 0);
+        if (sibling.isValid())
+            return sibling;
+    }
+    return {};
+}
+
+int depthOf(QModelIndex index)
+{
+    int depth = 0;
+    for (index = index.parent(); index.isValid(); index = index.parent())
+        ++depth;
+    return depth;
+}
+
+QString urlOf(const QModelIndex &index) { return index.data(TForm4::UrlRole).toString(); }
+
+// The first node below a start node that owns a URL and has not been expanded: its expansion
+// fetches its page.
+QModelIndex nextToExpand(const QTreeView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    for (QModelIndex at = model->index(0, 0); at.isValid(); at = nextInTree(model, at))
+        if (at.parent().isValid() && !urlOf(at).isEmpty() && !view->isExpanded(at) && model->hasChildren(at))
+            return at;
+    return {};
+}
+
+int printTree(QApplication &app, const QString &url, int runs, int expansions)
+{
+    ConsoleMessages boxes(err);
+    setMessages(&boxes);
+    TForm4 w;
+    w.resize(800, 600);
+    w.show();
+    app.processEvents();
+    for (int i = 0; i < runs; ++i) {
+        w.tURL->setText(url);
+        guarded([&] { w.SpeedButton4Click(); });
+    }
+    QTreeView *view = w.TreeView1;
+    for (int i = 0; i < expansions; ++i) {
+        const QModelIndex node = nextToExpand(view);
+        if (!node.isValid())
+            break;
+        // As a click on the expander: the window fetches once the view is done with it.
+        view->expand(node);
+        do
+            app.processEvents(QEventLoop::AllEvents, 50);
+        while (w.fetching());
+    }
+    const QAbstractItemModel *model = view->model();
+    for (QModelIndex at = model->index(0, 0); at.isValid(); at = nextInTree(model, at))
+        out << depthOf(at) << '\t' << at.data().toString() << '\t' << urlOf(at) << '\n';
+    out.flush();
+    setMessages(nullptr);
+    return 0;
+}
 
 QByteArray linksPage(int count)
 {
@@ -57,7 +138,33 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     setApplicationTitle(QStringLiteral("Sembrit"));
-    ConsoleMessages boxes;
+    const QStringList arguments = app.arguments().mid(1);
+    if (!arguments.isEmpty()) {
+        QString url;
+        int runs = 1, expansions = 0;
+        bool usable = true;
+        for (int i = 0; i < arguments.size() && usable; ++i) {
+            const QString &option = arguments[i];
+            const bool hasValue = i + 1 < arguments.size();
+            bool number = true;
+            if (option == QLatin1String("--tree") && hasValue)
+                url = arguments[++i];
+            else if (option == QLatin1String("--runs") && hasValue)
+                runs = arguments[++i].toInt(&number);
+            else if (option == QLatin1String("--expand") && hasValue)
+                expansions = arguments[++i].toInt(&number);
+            else
+                usable = false;
+            usable = usable && number && runs >= 0 && expansions >= 0;
+        }
+        if (!usable || url.isEmpty()) {
+            err << "usage: tool_robot [--tree URL [--expand N] [--runs N]]" << Qt::endl;
+            return 2;
+        }
+        return printTree(app, url, runs, expansions);
+    }
+
+    ConsoleMessages boxes(out);
     setMessages(&boxes);
 
     const QHash<QByteArray, QByteArray> pages{{"/links.html", linksPage(130000)}, {"/tags.html", tagsPage(2, 140000)}};
@@ -92,7 +199,8 @@ int main(int argc, char *argv[])
 
     auto timeRun = [&](const QString &label, const QString &path) {
         app.processEvents();
-        const int before = w.TreeView1->topLevelItemCount();
+        const QAbstractItemModel *model = w.TreeView1->model();
+        const int before = model->rowCount();
         w.tURL->setText(base + path);
         longestGap = 0;
         sinceTick.restart();
@@ -101,13 +209,13 @@ int main(int argc, char *argv[])
         guarded([&] { w.SpeedButton4Click(); });
         const qint64 ms = clock.elapsed();
         longestGap = qMax(longestGap, sinceTick.elapsed());
-        const int added = w.TreeView1->topLevelItemCount() > before ? w.TreeView1->topLevelItem(before)->childCount() : 0;
+        const int added = model->rowCount() > before ? model->rowCount(model->index(before, 0)) : 0;
         out << label << ": " << ms << " ms, " << added << " links added, longest time without events " << longestGap
             << " ms" << Qt::endl;
     };
 
     timeRun(QStringLiteral("130,000 links, empty tree"), QStringLiteral("/links.html"));
-    w.TreeView1->topLevelItem(0)->setExpanded(true);
+    w.TreeView1->expand(w.TreeView1->model()->index(0, 0));
     app.processEvents();
     timeRun(QStringLiteral("130,000 links, after that node was expanded"), QStringLiteral("/links.html"));
     timeRun(QStringLiteral("2 tags x 140,000 hrefs, with the expanded node"), QStringLiteral("/tags.html"));

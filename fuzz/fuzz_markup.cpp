@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the start-tag scanner, whole and in pieces, and checks that the
 // pieces give the same tags, that the scanner never holds more than one tag's worth of bytes,
-// and that the robot's link resolution takes every value it is given.
+// and that the robot's link and base resolution (character references decoded) takes every
+// value it is given.
 #include "markup.h"
 #include "robotlinks.h"
 
@@ -12,15 +13,20 @@ QStringList scan(const uint8_t *data, size_t size, size_t piece)
 {
     QStringList tags;
     MarkupScanner scanner;
-    scanner.OnBeginElement = [&](const MarkupTag &tag) {
-        QString text = tag.name;
+    auto report = [&](const MarkupTag &tag, bool empty) {
+        QString text = empty ? tag.name + QLatin1Char('/') : tag.name;
         for (const MarkupAttribute &a : tag.attributes)
             text += QLatin1Char(' ') + a.name + QLatin1Char('=') + a.value;
         tags.append(text);
         for (const RobotLink &link : robotLinksOfTag(tag, QStringLiteral("http://h:8080/d/p.html?q=1")))
             if (!link.url.isEmpty() && !link.url.startsWith(QLatin1String("http")))
                 std::abort();
+        const std::optional<QString> base = robotBaseOfTag(tag, QStringLiteral("http://h/d/"));
+        if (base && !base->isEmpty() && !base->startsWith(QLatin1String("http")))
+            std::abort();
     };
+    scanner.OnBeginElement = [&](const MarkupTag &tag) { report(tag, false); };
+    scanner.OnEmptyElement = [&](const MarkupTag &tag) { report(tag, true); };
     for (size_t at = 0; at < size; at += piece) {
         scanner.feed(QByteArrayView(reinterpret_cast<const char *>(data) + at, qsizetype(std::min(piece, size - at))));
         if (scanner.pendingBytes() > MarkupScanner::MaxTagBytes)

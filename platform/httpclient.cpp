@@ -113,60 +113,13 @@ WireParts splitWire(QByteArray text)
     return parts;
 }
 
-// "." and ".." segments of a path merged from a relative reference, as a browser removes them.
-QByteArray removeDotSegments(const QByteArray &path)
-{
-    QByteArray in = path, out;
-    while (!in.isEmpty()) {
-        if (in.startsWith("../"))
-            in.remove(0, 3);
-        else if (in.startsWith("./"))
-            in.remove(0, 2);
-        else if (in.startsWith("/./"))
-            in.remove(0, 2);
-        else if (in == "/.")
-            in = "/";
-        else if (in.startsWith("/../") || in == "/..") {
-            in = in == "/.." ? QByteArray("/") : in.mid(3);
-            const qsizetype slash = out.lastIndexOf('/');
-            out.truncate(slash < 0 ? 0 : slash);
-        } else if (in == "." || in == "..")
-            in.clear();
-        else {
-            qsizetype next = in.indexOf('/', in.startsWith('/') ? 1 : 0);
-            if (next < 0)
-                next = in.size();
-            out += in.left(next);
-            in.remove(0, next);
-        }
-    }
-    return out;
-}
-
 // A Location against the URL it came from. An absolute one is taken as written, like any URL
-// the client is given; a relative one is merged with the base.
+// the client is given; a relative one is merged with the base. The fragment never leaves.
 QByteArray resolveReference(const QByteArray &base, const QByteArray &reference)
 {
-    const WireParts b = splitWire(base), r = splitWire(reference);
-    if (!r.scheme.isEmpty()) {
-        const qsizetype hash = reference.indexOf('#');
-        return hash < 0 ? reference : reference.left(hash);
-    }
-    QByteArray authority = b.authority, path, query = r.query;
-    if (!r.authority.isNull()) {
-        authority = r.authority;
-        path = removeDotSegments(r.path);
-    } else if (r.path.isEmpty()) {
-        path = b.path;
-        if (r.query.isEmpty())
-            query = b.query;
-    } else if (r.path.startsWith('/')) {
-        path = removeDotSegments(r.path);
-    } else {
-        const qsizetype slash = b.path.lastIndexOf('/');
-        path = removeDotSegments((slash < 0 ? QByteArray("/") : b.path.left(slash + 1)) + r.path);
-    }
-    return b.scheme + "://" + authority + path + query;
+    QByteArray target = splitWire(reference).scheme.isEmpty() ? resolveWireReference(base, reference) : reference;
+    const qsizetype hash = target.indexOf('#');
+    return hash < 0 ? target : target.left(hash);
 }
 
 // Scheme, host and port alike: credentials given for one origin go to no other.

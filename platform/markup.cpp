@@ -58,11 +58,12 @@ void MarkupScanner::append(QByteArray &target, char c)
         target.append(c);
 }
 
-void MarkupScanner::emitTag()
+void MarkupScanner::emitTag(bool empty)
 {
-    const bool report = !m_endTag && !m_dropped;
+    const auto &report = empty ? OnEmptyElement : OnBeginElement;
+    const bool reported = report && !m_endTag && !m_dropped;
     m_state = State::Text;
-    if (!report) {
+    if (!reported) {
         startTag(false);
         return;
     }
@@ -72,8 +73,7 @@ void MarkupScanner::emitTag()
     for (const RawAttribute &a : std::as_const(m_attributes))
         tag.attributes.append(MarkupAttribute{decodePageText(a.name), decodePageText(a.value)});
     startTag(false);
-    if (OnBeginElement)
-        OnBeginElement(tag);
+    report(tag);
 }
 
 void MarkupScanner::feed(QByteArrayView chunk)
@@ -237,9 +237,7 @@ void MarkupScanner::feed(QByteArrayView chunk)
             break;
         case State::SelfClosing:
             if (c == '>') {
-                // An empty element: read, not reported.
-                m_dropped = true;
-                emitTag();
+                emitTag(true);
             } else {
                 m_state = State::BeforeAttrName;
                 consume = false;

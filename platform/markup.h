@@ -30,9 +30,9 @@ struct MarkupTag
 //
 // What is reported: start tags ("<name ...>") only. End tags, comments ("<!-- ... -->"),
 // declarations ("<!DOCTYPE ...>", "<? ... ?>"), and tags that close themselves with a "/"
-// right before the ">" are not. A "/" that ends an unquoted value belongs to the value, as
-// browsers read it: <a href=/dir/> is a start tag whose href is "/dir/". A tag that never ends
-// is not reported. A ">" inside a quoted value does not end the tag.
+// right before the ">" are not (they go to OnEmptyElement). A "/" that ends an unquoted value
+// belongs to the value, as browsers read it: <a href=/dir/> is a start tag whose href is
+// "/dir/". A tag that never ends is not reported. A ">" inside a quoted value does not end the tag.
 //
 // Names and values are decoded when the tag is complete, as UTF-8 when the bytes are valid
 // UTF-8 and as Windows-1252 otherwise. Entity references stay as written.
@@ -47,6 +47,9 @@ public:
     // Called for each complete start tag. An error it raises passes out of feed(); the scanner
     // then stands right after that tag and the rest of that piece is not read.
     std::function<void(const MarkupTag &)> OnBeginElement;
+    // Called instead for a tag that closes itself ("<base href=x />"); such tags are not start
+    // tags, and are only read where this is set.
+    std::function<void(const MarkupTag &)> OnEmptyElement;
 
     void feed(QByteArrayView chunk);
     // Forgets all partial input.
@@ -89,7 +92,7 @@ private:
     void startTag(bool endTag);
     void startAttribute();
     void append(QByteArray &target, char c);
-    void emitTag();
+    void emitTag(bool empty = false);
 
     State m_state = State::Text;
     bool m_endTag = false;

@@ -44,3 +44,127 @@ QByteArray urlBytesWireForm(const QByteArray &bytes)
 }
 
 QUrl urlAsWritten(const QString &text) { return QUrl::fromEncoded(urlWireForm(text), QUrl::StrictMode); }
+
+QByteArray removeDotSegments(const QByteArray &path)
+{
+    QByteArray in = path, out;
+    while (!in.isEmpty()) {
+        if (in.startsWith("../"))
+            in.remove(0, 3);
+        else if (in.startsWith("./"))
+            in.remove(0, 2);
+        else if (in.startsWith("/./"))
+            in.remove(0, 2);
+        else if (in == "/.")
+            in = "/";
+        else if (in.startsWith("/../") || in == "/..") {
+            in = in == "/.." ? QByteArray("/") : in.mid(3);
+            const qsizetype slash = out.lastIndexOf('/');
+            out.truncate(slash < 0 ? 0 : slash);
+        } else if (in == "." || in == "..")
+            in.clear();
+        else {
+            qsizetype next = in.indexOf('/', in.startsWith('/') ? 1 : 0);
+            if (next < 0)
+                next = in.size();
+            out += in.left(next);
+            in.remove(0, next);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// A URL reference cut at its delimiters, each part as written; a part that is not there is
+// told apart from an empty one.
+struct ReferenceParts
+{
+    QByteArray scheme; // without ":"; empty for a relative reference
+    QByteArray authority;
+    bool hasAuthority = false;
+    QByteArray path;
+    QByteArray query; // without "?"
+    bool hasQuery = false;
+    QByteArray fragment; // without "#"
+    bool hasFragment = false;
+};
+
+ReferenceParts splitReference(const QByteArray &text)
+{
+    ReferenceParts parts;
+    qsizetype end = text.size();
+    if (const qsizetype hash = text.indexOf('#'); hash >= 0) {
+        parts.hasFragment = true;
+        parts.fragment = text.mid(hash + 1);
+        end = hash;
+    }
+    if (const qsizetype question = text.left(end).indexOf('?'); question >= 0) {
+        parts.hasQuery = true;
+        parts.query = text.mid(question + 1, end - question - 1);
+        end = question;
+    }
+    qsizetype i = 0;
+    // A scheme is a letter and then letters, digits, "+", "-" and "."; a first segment with a
+    // ":" that is no scheme is a relative path.
+    const qsizetype colon = text.left(end).indexOf(':');
+    if (colon > 0 && std::isalpha(static_cast<unsigned char>(text.at(0)))
+        && std::all_of(text.begin(), text.begin() + colon, [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+           })) {
+        parts.scheme = text.left(colon);
+        i = colon + 1;
+    }
+    if (text.mid(i, 2) == "//" && i + 2 <= end) {
+        qsizetype stop = i + 2;
+        while (stop < end && text.at(stop) != '/')
+            ++stop;
+        parts.hasAuthority = true;
+        parts.authority = text.mid(i + 2, stop - i - 2);
+        i = stop;
+    }
+    parts.path = text.mid(i, end - i);
+    return parts;
+}
+
+} // namespace
+
+QByteArray resolveWireReference(const QByteArray &base, const QByteArray &reference)
+{
+    const ReferenceParts b = splitReference(base), r = splitReference(reference);
+    ReferenceParts t = r;
+    if (r.scheme.isEmpty()) {
+        t.scheme = b.scheme;
+        if (!r.hasAuthority) {
+            t.hasAuthority = b.hasAuthority;
+            t.authority = b.authority;
+            if (r.path.isEmpty()) {
+                t.path = b.path;
+                if (!r.hasQuery) {
+                    t.hasQuery = b.hasQuery;
+                    t.query = b.query;
+                }
+            } else if (r.path.startsWith('/')) {
+                t.path = removeDotSegments(r.path);
+            } else {
+                const qsizetype slash = b.path.lastIndexOf('/');
+                const QByteArray merged = b.hasAuthority && b.path.isEmpty() ? "/" + r.path
+                                                                               : b.path.left(slash + 1) + r.path;
+                t.path = removeDotSegments(merged);
+            }
+        } else {
+            t.path = removeDotSegments(r.path);
+        }
+    } else {
+        t.path = removeDotSegments(r.path);
+    }
+    QByteArray out = t.scheme + ':';
+    if (t.hasAuthority)
+        out += "//" + t.authority;
+    out += t.path;
+    if (t.hasQuery)
+        out += '?' + t.query;
+    if (t.hasFragment)
+        out += '#' + t.fragment;
+    return out;
+}

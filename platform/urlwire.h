@@ -16,3 +16,12 @@ QByteArray urlBytesWireForm(const QByteArray &bytes);
 // The wire form parsed strictly: a tolerant parse would re-encode every escape of a URL that
 // holds one bare "%". Invalid when even the wire form cannot be taken apart.
 QUrl urlAsWritten(const QString &text);
+
+// A path without its "." and ".." segments, removed as a reference's path is merged.
+QByteArray removeDotSegments(const QByteArray &path);
+
+// A reference resolved against an absolute base URL, both in wire form, on the text as written
+// (RFC 3986 section 5.2): the reference's parts are taken, paths merged and dot segments
+// removed, and nothing else is touched (escapes, their letter case and the case of scheme and
+// host stay). The reference's fragment stays; the base's is dropped.
+QByteArray resolveWireReference(const QByteArray &base, const QByteArray &reference);

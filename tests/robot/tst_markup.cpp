@@ -37,6 +37,7 @@ class TestMarkup : public QObject
 private slots:
     void startTags_data();
     void startTags();
+    void emptyElementsHaveTheirOwnEvent();
     void resetDropsPartialInput();
     void hugeTagIsDroppedWithBoundedMemory_data();
     void hugeTagIsDroppedWithBoundedMemory();
@@ -91,6 +92,16 @@ void TestMarkup::startTags()
     for (char ch : input)
         bytes.scanner.feed(QByteArrayView(&ch, 1));
     QCOMPARE(bytes.result(), expected);
+}
+
+void TestMarkup::emptyElementsHaveTheirOwnEvent()
+{
+    Collector c;
+    QStringList empty;
+    c.scanner.OnEmptyElement = [&](const MarkupTag &tag) { empty << tag.name + '(' + tag.values(u"href").join(',') + ')'; };
+    c.scanner.feed("<base href=\"d/\" /><a href=x/><a href='y'/><br/></p/>");
+    QCOMPARE(c.result(), QString("a(href=x/)"));
+    QCOMPARE(empty, (QStringList{"base(d/)", "a(y)", "br()"}));
 }
 
 void TestMarkup::resetDropsPartialInput()

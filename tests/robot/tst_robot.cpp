@@ -5,11 +5,13 @@
 #include "projectsettings.h"
 #include "robotlinks.h"
 #include "robotpathanalysis.h"
+#include "robottreemodel.h"
 #include "settings.h"
 #include "mainwindow.h"
 #include "httpclient.h"
 #include "widgets.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -19,19 +21,25 @@
 
 namespace {
 
-QStringList captions(const QTreeWidgetItem *node)
+QModelIndex top(const TForm4 &w, int row) { return w.TreeNodes->index(row, 0); }
+QModelIndex child(const QModelIndex &node, int row) { return node.model()->index(row, 0, node); }
+int count(const QModelIndex &node) { return node.model()->rowCount(node); }
+QString captionOf(const QModelIndex &node) { return node.data().toString(); }
+
+QStringList captions(const QModelIndex &node)
 {
     QStringList out;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        out << node->child(i)->text(0);
+    for (int i = 0; node.isValid() && i < count(node); ++i)
+        out << captionOf(child(node, i));
     return out;
 }
 
-QString urlOf(const QTreeWidgetItem *node) { return node->data(0, TForm4::UrlRole).toString(); }
+QString urlOf(const QModelIndex &node) { return node.data(TForm4::UrlRole).toString(); }
 
-bool hasPlaceholderOnly(const QTreeWidgetItem *node)
+// A link whose page has not been fetched: expandable, without children yet.
+bool unfetched(const QModelIndex &node)
 {
-    return node->childCount() == 1 && TForm4::isPlaceholder(node->child(0)) && node->child(0)->text(0) == "...";
+    return node.model()->hasChildren(node) && node.model()->canFetchMore(node) && count(node) == 0;
 }
 
 QList<RecordingMessages::Box> errorBoxes(const RecordingMessages &boxes)
@@ -96,6 +104,10 @@ private slots:
     void oversizedPageKeepsLinksWithinTheCap_data();
     void oversizedPageKeepsLinksWithinTheCap();
     void redirectedPageResolvesAgainstWhereItLanded();
+    void linksResolveAgainstThePagesBase_data();
+    void linksResolveAgainstThePagesBase();
+    void linksAreRequestedAsWritten();
+    void linkCapStopsAPageWithABox();
     void stopWorksWhileAPageIsAdded();
     void stopAbandonsTheFetch();
     void oneFetchAtATime();
@@ -109,7 +121,6 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_settingsDir;
-    RecordingMessages *m_boxes = nullptr;
 };
 
 void TestRobot::init()
@@ -139,7 +150,9 @@ void TestRobot::resolveLinks_data()
     QTest::newRow("dot segments") << "http://h/dir/INDEX.HTML" << "../up.html" << "http://h/up.html";
     QTest::newRow("query of the base dropped") << "http://h/page.html?x=1" << "next.html" << "http://h/next.html";
     QTest::newRow("query of the value kept") << "http://h/dir/" << "page.asp?a=1&amp;b=2" << "http://h/dir/page.asp?a=1&amp;b=2";
-    QTest::newRow("absolute, any case") << "http://h/" << "HTTP://other/x.html" << "http://other/x.html";
+    QTest::newRow("absolute, any case") << "http://h/" << "HTTP://other/x.html" << "HTTP://other/x.html";
+    QTest::newRow("dot segments of an absolute link") << "http://h/" << "http://o/a/./b/../c.html" << "http://o/a/c.html";
+    QTest::newRow("query alone keeps the path") << "http://h/p.html?x=1#f" << "?y=2" << "http://h/p.html?y=2";
     QTest::newRow("https") << "http://h/dir/" << "https://h/x" << "https://h/x";
     QTest::newRow("scheme-relative") << "https://h/dir/" << "//other/x" << "https://other/x";
     QTest::newRow("empty value is the page") << "http://h/dir" << "" << "http://h/dir";
@@ -155,7 +168,15 @@ void TestRobot::resolveLinks_data()
     QTest::newRow("bare percent") << "http://h/" << "p.html?d=50%&e=a%2Bb" << "http://h/p.html?d=50%25&e=a%2Bb";
     QTest::newRow("blank inside") << "http://h/" << "a b.html" << "http://h/a%20b.html";
     QTest::newRow("scheme in the query is no authority") << "http://h/dir/" << "go.html?to=http://x/y%41"
-                                                         << "http://h/dir/go.html?to=http://x/yA";
+                                                         << "http://h/dir/go.html?to=http://x/y%41";
+    QTest::newRow("escaped tilde") << "http://h/dir/" << "a%7eb.html" << "http://h/dir/a%7eb.html";
+    QTest::newRow("escaped letter") << "http://h/dir/" << "%41bs.html" << "http://h/dir/%41bs.html";
+    QTest::newRow("escapes in the query") << "http://h/dir/" << "q.html?a=%41&b=%7e" << "http://h/dir/q.html?a=%41&b=%7e";
+    QTest::newRow("lower-case hex digits") << "http://h/dir/" << "caf%c3%a9.html" << "http://h/dir/caf%c3%a9.html";
+    QTest::newRow("upper-case hex digits") << "http://h/dir/" << "caf%C3%A9.html" << "http://h/dir/caf%C3%A9.html";
+    QTest::newRow("escapes of the base") << "http://h/%7euser/a%2fb/i.html" << "../x.html" << "http://h/%7euser/x.html";
+    QTest::newRow("escapes of an absolute link") << "http://h/" << "http://o/%7e/%41" << "http://o/%7e/%41";
+    QTest::newRow("non-ASCII written as is") << "http://h/dir/" << "café.html" << "http://h/dir/caf%C3%A9.html";
 }
 
 void TestRobot::resolveLinks()
@@ -179,7 +200,23 @@ void TestRobot::linksOfTag_data()
     QTest::newRow("ftp ends the tag") << QByteArray("<a href=FTP://f/x href=y>") << QStringList{"FTP://f/x -> "};
     QTest::newRow("other schemes shown, not fetched, tag goes on")
         << QByteArray("<a href=javascript:x() href=y>") << QStringList{"javascript:x() -> ", "y -> http://h/d/y"};
-    QTest::newRow("entity kept") << QByteArray("<a href=\"p?a=1&amp;b=2\">") << QStringList{"p?a=1&amp;b=2 -> http://h/d/p?a=1&amp;b=2"};
+    // The caption shows the value as written; the URL is what the page says.
+    QTest::newRow("named reference") << QByteArray("<a href=\"p?a=1&amp;b=2\">") << QStringList{"p?a=1&amp;b=2 -> http://h/d/p?a=1&b=2"};
+    QTest::newRow("numeric references, hex in any case")
+        << QByteArray("<a href='p?a&#38;b&#x26;c&#X2f;d&#x2F;'>") << QStringList{"p?a&#38;b&#x26;c&#X2f;d&#x2F; -> http://h/d/p?a&b&c/d/"};
+    QTest::newRow("reference to a non-ASCII character") << QByteArray("<a href=caf&eacute;.html>")
+                                                        << QStringList{"caf&eacute;.html -> http://h/d/caf%C3%A9.html"};
+    QTest::newRow("old name without semicolon") << QByteArray("<a href=\"p?q=a&amp\" href=&copy.html>")
+                                                << QStringList{"p?q=a&amp -> http://h/d/p?q=a&", "&copy.html -> http://h/d/%C2%A9.html"};
+    QTest::newRow("old name before = or a letter stays") << QByteArray("<a href=p?a=1&notit=2 href=p?x&ampy>")
+                                                         << QStringList{"p?a=1&notit=2 -> http://h/d/p?a=1&notit=2", "p?x&ampy -> http://h/d/p?x&ampy"};
+    QTest::newRow("no reference stays") << QByteArray("<a href=\"p?a=&foo;&#;&#xg;&\">")
+                                        << QStringList{"p?a=&foo;&#;&#xg;& -> http://h/d/p?a=&foo;&#;&#xg;&"};
+    QTest::newRow("numeric replacements") << QByteArray("<a href=\"p?&#0;&#x80;&#55296;\">")
+                                          << QStringList{"p?&#0;&#x80;&#55296; -> http://h/d/p?%EF%BF%BD%E2%82%AC%EF%BF%BD"};
+    QTest::newRow("reference in the scheme") << QByteArray("<a href=\"&#109;ailto:me@h\" href=y>") << QStringList{"&#109;ailto:me@h -> "};
+    QTest::newRow("reference to a blank is encoded") << QByteArray("<a href=\"a&#32;b.html\">")
+                                                     << QStringList{"a&#32;b.html -> http://h/d/a%20b.html"};
 }
 
 void TestRobot::linksOfTag()
@@ -214,22 +251,22 @@ void TestRobot::runBuildsTreeFromLinks()
     run(w, start);
 
     QCOMPARE(boxes.boxes.size(), 0);
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
-    QCOMPARE(root->text(0), start);
+    QCOMPARE(w.TreeNodes->rowCount(), 1);
+    const QModelIndex root = top(w, 0);
+    QCOMPARE(captionOf(root), start);
     QCOMPARE(urlOf(root), start);
-    QCOMPARE(w.TreeView1->currentItem(), root);
+    QCOMPARE(w.TreeView1->currentIndex(), root);
     QCOMPARE(captions(root), (QStringList{"page2.html", "/top.html", "mailto:me@example.com", "ftp://f/x", "javascript:go()",
                                           "https://secure.example/x", "#frag"}));
     const QStringList urls{server.url("/site/dir/page2.html"), server.url("/top.html"), "", "", "",
                            "https://secure.example/x", start + "#frag"};
-    for (int i = 0; i < root->childCount(); ++i) {
-        QTreeWidgetItem *child = root->child(i);
-        QCOMPARE(urlOf(child), urls[i]);
+    for (int i = 0; i < count(root); ++i) {
+        const QModelIndex link = child(root, i);
+        QCOMPARE(urlOf(link), urls[i]);
         // Only http and https links can be expanded into a fetch.
-        QCOMPARE(hasPlaceholderOnly(child), !urls[i].isEmpty());
+        QCOMPARE(unfetched(link), !urls[i].isEmpty());
         if (urls[i].isEmpty())
-            QCOMPARE(child->childCount(), 0);
+            QVERIFY(!w.TreeNodes->hasChildren(link));
     }
 
     QCOMPARE(server.requests.size(), 1);
@@ -242,7 +279,7 @@ void TestRobot::runBuildsTreeFromLinks()
     QVERIFY(w.RuntheAnalysis1->isEnabled());
 
     // Expanding a leaf fetches nothing.
-    root->child(2)->setExpanded(true);
+    w.TreeView1->expand(child(root, 2));
     QTest::qWait(20);
     QCOMPARE(server.requests.size(), 1);
 }
@@ -253,32 +290,42 @@ void TestRobot::expansionFetchesOnceAgainstItsOwnPage()
     ScriptedHttpServer server;
     server.script("/dir/index.html", ScriptedResponse::ok("<a href=\"sub/page2.html\">2</a><a href=other.html>o</a>"));
     server.script("/dir/sub/page2.html", ScriptedResponse::ok("<a href=\"../back.html\"></a><a href=\"deeper.html\"></a>"));
+    server.script("/dir/other.html", ScriptedResponse::ok("no links"));
     TForm4 w;
+    QAbstractItemModelTester tester(w.TreeNodes, QAbstractItemModelTester::FailureReportingMode::QtTest);
     run(w, server.url("/dir/index.html"));
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
-    QTreeWidgetItem *sub = root->child(0);
-    QVERIFY(hasPlaceholderOnly(sub));
+    const QModelIndex root = top(w, 0);
+    const QModelIndex sub = child(root, 0);
+    QVERIFY(unfetched(sub));
 
     // Through the view's own signal, as a click on the expander would do it.
-    sub->setExpanded(true);
+    w.TreeView1->expand(sub);
     QTRY_COMPARE(server.requests.size(), 2);
     QTRY_VERIFY(!w.fetching());
     QCOMPARE(server.requests[1].target, QByteArray("/dir/sub/page2.html"));
-    QCOMPARE(w.TreeView1->currentItem(), sub);
+    QCOMPARE(w.TreeView1->currentIndex(), sub);
     QCOMPARE(captions(sub), (QStringList{"../back.html", "deeper.html"}));
-    QCOMPARE(urlOf(sub->child(0)), server.url("/dir/back.html"));
-    QCOMPARE(urlOf(sub->child(1)), server.url("/dir/sub/deeper.html"));
-    QVERIFY(sub->isExpanded());
+    QCOMPARE(urlOf(child(sub, 0)), server.url("/dir/back.html"));
+    QCOMPARE(urlOf(child(sub, 1)), server.url("/dir/sub/deeper.html"));
+    QVERIFY(w.TreeView1->isExpanded(sub));
     // The rest of the tree is as it was.
     QCOMPARE(captions(root), (QStringList{"sub/page2.html", "other.html"}));
-    QVERIFY(hasPlaceholderOnly(root->child(1)));
+    QVERIFY(unfetched(child(root, 1)));
 
     // A page is fetched once: collapsing and expanding again only shows it.
-    sub->setExpanded(false);
-    sub->setExpanded(true);
+    w.TreeView1->collapse(sub);
+    w.TreeView1->expand(sub);
     QTest::qWait(30);
     QCOMPARE(server.requests.size(), 2);
-    QCOMPARE(sub->childCount(), 2);
+    QCOMPARE(count(sub), 2);
+
+    // A page without links leaves its node without children and without an expander.
+    const QModelIndex other = child(root, 1);
+    w.TreeView1->expand(other);
+    QTRY_COMPARE(server.requests.size(), 3);
+    QTRY_VERIFY(!w.fetching());
+    QVERIFY(!w.TreeNodes->hasChildren(other));
+    QVERIFY(!w.TreeNodes->canFetchMore(other));
     QVERIFY(boxes.boxes.isEmpty());
 }
 
@@ -289,13 +336,12 @@ void TestRobot::linkCaptionedLikeThePlaceholderIsNoPlaceholder()
     server.script("/dots.html", ScriptedResponse::ok("<a href=\"...\">dots</a>"));
     TForm4 w;
     run(w, server.url("/dots.html"));
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    const QModelIndex root = top(w, 0);
     QCOMPARE(captions(root), QStringList{"..."});
-    QVERIFY(!TForm4::isPlaceholder(root->child(0)));
     w.TreeView1Expanding(root);
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(captions(root), QStringList{"..."});
-    QVERIFY(hasPlaceholderOnly(root->child(0)));
+    QVERIFY(unfetched(child(root, 0)));
 }
 
 void TestRobot::urlBoxChecksAndRepeatedRuns()
@@ -309,29 +355,29 @@ void TestRobot::urlBoxChecksAndRepeatedRuns()
     run(w, "\thttp://x/");
     QCOMPARE(boxes.texts(), (QStringList{message, message}));
     QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Plain);
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(w.TreeNodes->rowCount(), 0);
 
     // Blanks pass the check and then fail as a URL; the start node stays.
     boxes.clear();
     run(w, "   ");
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
+    QCOMPARE(w.TreeNodes->rowCount(), 1);
     QCOMPARE(errorBoxes(boxes).size(), 1);
-    QCOMPARE(w.TreeView1->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(count(top(w, 0)), 0);
 
     // Each run adds its own start node; earlier trees stay as they were.
     boxes.clear();
     run(w, server.url("/a.html"));
     run(w, server.url("/a.html"));
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 3);
-    QCOMPARE(captions(w.TreeView1->topLevelItem(1)), QStringList{"b.html"});
-    QCOMPARE(captions(w.TreeView1->topLevelItem(2)), QStringList{"b.html"});
-    QCOMPARE(w.TreeView1->currentItem(), w.TreeView1->topLevelItem(2));
+    QCOMPARE(w.TreeNodes->rowCount(), 3);
+    QCOMPARE(captions(top(w, 1)), QStringList{"b.html"});
+    QCOMPARE(captions(top(w, 2)), QStringList{"b.html"});
+    QCOMPARE(w.TreeView1->currentIndex(), top(w, 2));
 
     // Enter in the URL box runs too.
     w.tURL->setText(server.url("/a.html"));
     QTest::keyClick(w.tURL, Qt::Key_Return);
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 4);
+    QCOMPARE(w.TreeNodes->rowCount(), 4);
     QCOMPARE(server.requests.size(), 3);
 }
 
@@ -342,7 +388,7 @@ void TestRobot::errorStatusKeepsLinksThenReports()
     server.script("/gone.html", ScriptedResponse::status("HTTP/1.1 404 Not Found", "<a href=home.html>home</a>"));
     TForm4 w;
     run(w, server.url("/gone.html"));
-    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"home.html"});
+    QCOMPARE(captions(top(w, 0)), QStringList{"home.html"});
     const auto errors = errorBoxes(boxes);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].text.contains("404"), qPrintable(errors[0].text));
@@ -352,11 +398,11 @@ void TestRobot::errorStatusKeepsLinksThenReports()
     // A node whose fetch failed has lost its placeholder; a run fetches again.
     boxes.clear();
     server.script("/home.html", ScriptedResponse::status("HTTP/1.1 500 Internal Server Error"));
-    QTreeWidgetItem *home = w.TreeView1->topLevelItem(0)->child(0);
+    const QModelIndex home = child(top(w, 0), 0);
     guarded([&] { w.TreeView1Expanding(home); });
     QCOMPARE(errorBoxes(boxes).size(), 1);
     QCOMPARE(server.requests.size(), 2);
-    QCOMPARE(home->childCount(), 0);
+    QCOMPARE(count(home), 0);
     guarded([&] { w.TreeView1Expanding(home); });
     QCOMPARE(server.requests.size(), 2);
     run(w, server.url("/gone.html"));
@@ -373,7 +419,7 @@ void TestRobot::oversizedPageEndsWithError()
     server.script("/big.html", big);
     TForm4 w;
     run(w, server.url("/big.html"));
-    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"x.html"});
+    QCOMPARE(captions(top(w, 0)), QStringList{"x.html"});
     const auto errors = errorBoxes(boxes);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].text.contains("larger than"), qPrintable(errors[0].text));
@@ -404,9 +450,9 @@ void TestRobot::oversizedPageKeepsLinksWithinTheCap()
     server.script("/big.html", response);
     TForm4 w;
     run(w, server.url("/big.html"));
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
-    QCOMPARE(root->childCount(), expected);
-    QCOMPARE(root->child(expected - 1)->text(0), QString("p%1.html").arg(expected - 1));
+    const QModelIndex root = top(w, 0);
+    QCOMPARE(count(root), expected);
+    QCOMPARE(captionOf(child(root, expected - 1)), QString("p%1.html").arg(expected - 1));
     const auto errors = errorBoxes(boxes);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].text.contains("larger than 2097152 bytes"), qPrintable(errors[0].text));
@@ -422,16 +468,119 @@ void TestRobot::redirectedPageResolvesAgainstWhereItLanded()
     server.script("/new/place/index.html", ScriptedResponse::ok("<a href=\"deeper.html\">d</a>"));
     TForm4 w;
     run(w, server.url("/dir"));
-    QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+    const QModelIndex root = top(w, 0);
     QCOMPARE(urlOf(root), server.url("/dir")); // the node keeps what was typed
-    QCOMPARE(urlOf(root->child(0)), server.url("/dir/page2.html"));
-    QTreeWidgetItem *moved = root->child(1);
-    moved->setExpanded(true);
+    QCOMPARE(urlOf(child(root, 0)), server.url("/dir/page2.html"));
+    const QModelIndex moved = child(root, 1);
+    w.TreeView1->expand(moved);
     QTRY_COMPARE(captions(moved), QStringList{"deeper.html"});
     QTRY_VERIFY(!w.fetching());
     QCOMPARE(urlOf(moved), server.url("/moved"));
-    QCOMPARE(urlOf(moved->child(0)), server.url("/new/place/deeper.html"));
+    QCOMPARE(urlOf(child(moved, 0)), server.url("/new/place/deeper.html"));
     QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestRobot::linksResolveAgainstThePagesBase_data()
+{
+    // The page is asked for at /site/folder, which moves to /site/folder/ when redirected is set;
+    // "ORIGIN" stands for the server's own http://127.0.0.1:port.
+    QTest::addColumn<bool>("redirected");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("paths"); // of the page's links, in order
+    QTest::newRow("no base") << false << QByteArray("<a href=p.html>") << QStringList{"/site/p.html"};
+    QTest::newRow("redirected folder") << true << QByteArray("<a href=p.html>") << QStringList{"/site/folder/p.html"};
+    QTest::newRow("absolute base") << false << QByteArray("<base href=\"ORIGIN/site/dir/\"><a href=page2.html>")
+                                   << QStringList{"/site/dir/page2.html"};
+    QTest::newRow("relative base, self-closing") << false << QByteArray("<head><base href=\"dir/\" /></head><a href=page2.html>")
+                                                 << QStringList{"/site/dir/page2.html"};
+    QTest::newRow("relative base after a redirect into a folder")
+        << true << QByteArray("<BASE HREF=sub/><a href=x.html><a href=../up.html>") << QStringList{"/site/folder/sub/x.html", "/site/folder/up.html"};
+    QTest::newRow("base with a reference") << false << QByteArray("<base href=\"dir/?a&amp;b\"><a href=?c><a href=#f>")
+                                           << QStringList{"/site/dir/?c", "/site/dir/?a&b#f"};
+    QTest::newRow("the first base with an href counts, links before it do not move")
+        << false << QByteArray("<a href=p.html><base target=_top><base href=one/><base href=two/><a href=p.html>")
+        << QStringList{"/site/p.html", "/site/one/p.html"};
+    QTest::newRow("a base of no use leaves the page's own") << false << QByteArray("<base href=\"javascript:x\"><base href=two/><a href=p.html>")
+                                                             << QStringList{"/site/p.html"};
+}
+
+void TestRobot::linksResolveAgainstThePagesBase()
+{
+    QFETCH(bool, redirected);
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, paths);
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    page.replace("ORIGIN", server.url("").toUtf8());
+    if (redirected) {
+        server.script("/site/folder", ScriptedResponse::redirect("/site/folder/", "HTTP/1.1 301 Moved Permanently"));
+        server.script("/site/folder/", ScriptedResponse::ok(page));
+    } else {
+        server.script("/site/folder", ScriptedResponse::ok(page));
+    }
+    TForm4 w;
+    run(w, server.url("/site/folder"));
+    QVERIFY(boxes.boxes.isEmpty());
+    const QModelIndex root = top(w, 0);
+    QStringList found;
+    for (int i = 0; i < count(root); ++i)
+        found << urlOf(child(root, i));
+    QStringList expected;
+    for (const QString &path : paths)
+        expected << server.url(path);
+    QCOMPARE(found, expected);
+}
+
+void TestRobot::linksAreRequestedAsWritten()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    server.script("/dir/", ScriptedResponse::ok("<a href=\"a%7eb.html?q=%41&amp;r=%7e\">"));
+    TForm4 w;
+    run(w, server.url("/dir/"));
+    const QModelIndex link = child(top(w, 0), 0);
+    QCOMPARE(captionOf(link), QString("a%7eb.html?q=%41&amp;r=%7e"));
+    w.TreeView1->expand(link);
+    QTRY_COMPARE(server.requests.size(), 2);
+    QTRY_VERIFY(!w.fetching());
+    QCOMPARE(server.requests[1].target, QByteArray("/dir/a%7eb.html?q=%41&r=%7e"));
+}
+
+void TestRobot::linkCapStopsAPageWithABox()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    ScriptedResponse page;
+    page.chunks = {"<a href=1 href=2><a href=3>", "<a href=4><a href=5><a href=6>", "<a href=7>"};
+    server.script("/seven.html", page);
+    TForm4 w;
+    QCOMPARE(w.LinkCap, 500000);
+    w.LinkCap = 10;
+    run(w, server.url("/seven.html"));
+    QCOMPARE(count(top(w, 0)), 7);
+    QVERIFY(boxes.boxes.isEmpty());
+
+    // The second page fills the tree; the rest of it is not read.
+    run(w, server.url("/seven.html"));
+    QCOMPARE(captions(top(w, 1)), (QStringList{"1", "2", "3"}));
+    QVERIFY(w.ickHTTP1->wasAbandoned());
+    QCOMPARE(boxes.texts(), QStringList{"The tree holds 10 links, as many as it can: the rest of the links of " + server.url("/seven.html")
+                                        + " were not added. Delete nodes from the tree to make room for more."});
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Warning);
+    QVERIFY(!w.fetching());
+
+    // Expanding a link of a full tree adds nothing; deleting a tree makes room again.
+    boxes.clear();
+    server.script("/1", ScriptedResponse::ok("<a href=x>"));
+    guarded([&] { w.TreeView1Expanding(child(top(w, 1), 0)); });
+    QCOMPARE(count(child(top(w, 1), 0)), 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    w.TreeNodes->removeNode(top(w, 0));
+    QCOMPARE(w.TreeNodes->linkCount(), 3);
+    run(w, server.url("/seven.html"));
+    QCOMPARE(count(top(w, 1)), 7);
+    QCOMPARE(w.TreeNodes->linkCount(), 10);
+    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 void TestRobot::stopWorksWhileAPageIsAdded()
@@ -440,8 +589,8 @@ void TestRobot::stopWorksWhileAPageIsAdded()
     // can end the add before all are in.
     RecordingMessages boxes;
     QByteArray tag = "<a";
-    const int count = 80000; // within the scanner's 1 MiB for one tag
-    for (int i = 0; i < count; ++i)
+    const int links = 80000; // within the scanner's 1 MiB for one tag
+    for (int i = 0; i < links; ++i)
         tag += " href=" + QByteArray::number(i);
     tag += ">";
     ScriptedHttpServer server;
@@ -461,14 +610,14 @@ void TestRobot::stopWorksWhileAPageIsAdded()
             return false;
         }
     } counter;
-    counter.counts = [&] { return w.fetching() && w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() > 0; };
+    counter.counts = [&] { return w.fetching() && w.TreeNodes->rowCount() == 1 && count(top(w, 0)) > 0; };
     w.TreeView1->viewport()->installEventFilter(&counter);
     whenever(&w, [&] { return counter.paints > 0; }, [&] { w.SpeedButton2Click(); });
     run(w, server.url("/many.html"));
-    const int added = w.TreeView1->topLevelItem(0)->childCount();
+    const int added = count(top(w, 0));
     QVERIFY(!w.fetching());
     QVERIFY(w.ickHTTP1->wasAbandoned());
-    QVERIFY2(added > 0 && added < count, qPrintable(QString::number(added)));
+    QVERIFY2(added > 0 && added < links, qPrintable(QString::number(added)));
     QCOMPARE(added % TForm4::BatchSize, 0);
     QVERIFY(boxes.boxes.isEmpty());
 }
@@ -479,7 +628,7 @@ void TestRobot::stopAbandonsTheFetch()
     ScriptedHttpServer server;
     server.script("/slow.html", slowPage());
     TForm4 w;
-    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() == 1; },
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 1 && count(top(w, 0)) == 1; },
              [&] {
                  QVERIFY(w.fetching());
                  QVERIFY(!w.SpeedButton4->isEnabled());
@@ -487,7 +636,7 @@ void TestRobot::stopAbandonsTheFetch()
                  w.CancelTheCurrentOperation1->trigger();
              });
     run(w, server.url("/slow.html"));
-    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"one.html"});
+    QCOMPARE(captions(top(w, 0)), QStringList{"one.html"});
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(!w.fetching());
     QVERIFY(w.ickHTTP1->wasAbandoned());
@@ -500,15 +649,15 @@ void TestRobot::oneFetchAtATime()
     ScriptedHttpServer server;
     server.script("/slow.html", slowPage());
     TForm4 w;
-    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() == 1; },
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 1 && count(top(w, 0)) == 1; },
              [&] {
-                 QTreeWidgetItem *one = w.TreeView1->topLevelItem(0)->child(0);
+                 const QModelIndex one = child(top(w, 0), 0);
                  guarded([&] { w.SpeedButton4Click(); });       // Run
                  guarded([&] { w.tURLKeyDown(Qt::Key_Return); }); // Enter
                  guarded([&] { w.TreeView1Expanding(one); });   // expanding a page not yet fetched
                  // Refused before anything changed; the running fetch goes on.
-                 QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
-                 QVERIFY(hasPlaceholderOnly(one));
+                 QCOMPARE(w.TreeNodes->rowCount(), 1);
+                 QVERIFY(unfetched(one));
                  QVERIFY(w.fetching());
                  w.SpeedButton2Click();
              });
@@ -518,9 +667,9 @@ void TestRobot::oneFetchAtATime()
     for (const auto &e : errors)
         QCOMPARE(e.text, QString("The HTTP client is busy with another request."));
     QCOMPARE(server.requests.size(), 1);
-    QTreeWidgetItem *one = w.TreeView1->topLevelItem(0)->child(0);
-    QVERIFY(hasPlaceholderOnly(one));
-    QVERIFY(!one->isExpanded());
+    const QModelIndex one = child(top(w, 0), 0);
+    QVERIFY(unfetched(one));
+    QVERIFY(!w.TreeView1->isExpanded(one));
 }
 
 void TestRobot::deletingThePageBeingFetchedStopsIt()
@@ -530,25 +679,26 @@ void TestRobot::deletingThePageBeingFetchedStopsIt()
     server.script("/a.html", ScriptedResponse::ok("<a href=x.html>"));
     server.script("/slow.html", slowPage());
     TForm4 w;
+    QAbstractItemModelTester tester(w.TreeNodes, QAbstractItemModelTester::FailureReportingMode::QtTest);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, server.url("/a.html"));
-    QTreeWidgetItem *other = w.TreeView1->topLevelItem(0);
+    const QModelIndex other = top(w, 0);
 
-    auto pressAt = [&](QTreeWidgetItem *node, Qt::MouseButton button = Qt::RightButton) {
-        return w.TreeView1MouseDown(button, w.TreeView1->visualItemRect(node).center());
+    auto pressAt = [&](const QModelIndex &node, Qt::MouseButton button = Qt::RightButton) {
+        return w.TreeView1MouseDown(button, w.TreeView1->visualRect(node).center());
     };
-    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 2 && w.TreeView1->topLevelItem(1)->childCount() == 1; },
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 2 && count(top(w, 1)) == 1; },
              [&] {
-                 QTreeWidgetItem *arriving = w.TreeView1->topLevelItem(1);
+                 const QPersistentModelIndex arriving = top(w, 1);
                  // Another tree goes at once and the fetch goes on, as it does for a link of the
                  // page that is arriving; deleting that page itself ends the fetch.
                  QVERIFY(pressAt(other));
                  QVERIFY(w.fetching());
-                 QCOMPARE(w.TreeView1->topLevelItem(0), arriving);
+                 QCOMPARE(top(w, 0), QModelIndex(arriving));
                  QVERIFY(!pressAt(arriving, Qt::LeftButton));
-                 arriving->setExpanded(true);
-                 QVERIFY(pressAt(arriving->child(0)));
+                 w.TreeView1->expand(arriving);
+                 QVERIFY(pressAt(child(arriving, 0)));
                  QVERIFY(w.fetching());
                  QVERIFY(pressAt(arriving));
              });
@@ -556,12 +706,12 @@ void TestRobot::deletingThePageBeingFetchedStopsIt()
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(!w.fetching());
     QVERIFY(w.ickHTTP1->wasAbandoned());
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(w.TreeNodes->rowCount(), 0);
     QCOMPARE(server.requests.size(), 2);
     // A press where there is no node does nothing.
     run(w, server.url("/a.html"));
     QVERIFY(!w.TreeView1MouseDown(Qt::RightButton, QPoint(5, w.TreeView1->viewport()->height() - 2)));
-    QCOMPARE(w.TreeView1->topLevelItemCount(), 1);
+    QCOMPARE(w.TreeNodes->rowCount(), 1);
 }
 
 void TestRobot::closingDuringAFetchStopsIt()
@@ -571,14 +721,14 @@ void TestRobot::closingDuringAFetchStopsIt()
     server.script("/slow.html", slowPage());
     TForm4 w;
     w.show();
-    whenever(&w, [&] { return w.TreeView1->topLevelItemCount() == 1 && w.TreeView1->topLevelItem(0)->childCount() == 1; },
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 1 && count(top(w, 0)) == 1; },
              [&] { w.SpeedButton3Click(); });
     run(w, server.url("/slow.html"));
     QVERIFY(!w.isVisible());
     QVERIFY(!w.fetching());
     QVERIFY(w.ickHTTP1->wasAbandoned());
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"one.html"});
+    QCOMPARE(captions(top(w, 0)), QStringList{"one.html"});
 }
 
 void TestRobot::userAnswersChallengeOnly_data()
@@ -612,7 +762,7 @@ void TestRobot::userAnswersChallengeOnly()
         QCOMPARE(server.requests.size(), 2);
         QCOMPARE(server.requests[1].header("Authorization"), secret.requireAuthorization);
         QVERIFY(boxes.boxes.isEmpty());
-        QCOMPARE(captions(w.TreeView1->topLevelItem(0)), QStringList{"inside.html"});
+        QCOMPARE(captions(top(w, 0)), QStringList{"inside.html"});
     }
 }
 
@@ -638,8 +788,8 @@ void TestRobot::openerTakesProxyFromTheWeb()
         QCOMPARE(w->ickHTTP1->ProxyServer, fp.meta["s-proxy"]);
         QCOMPARE(w->ickHTTP1->ProxyBypass, QString("80"));
         run(*w, "http://robot.invalid/start.html");
-        QCOMPARE(captions(w->TreeView1->topLevelItem(0)), QStringList{"next.html"});
-        QCOMPARE(urlOf(w->TreeView1->topLevelItem(0)->child(0)), QString("http://robot.invalid/next.html"));
+        QCOMPARE(captions(top(*w, 0)), QStringList{"next.html"});
+        QCOMPARE(urlOf(child(top(*w, 0), 0)), QString("http://robot.invalid/next.html"));
     });
     QVERIFY(guarded([&] { main.RobotPathAnalysis1Click(); }));
     QVERIFY(shown);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // One link that the robot path analysis found on a page.
 struct RobotLink
@@ -16,13 +17,22 @@ struct RobotLink
 };
 
 // The links of one start tag of a page: every HREF of an "A" element (names compared without
-// regard to case), in written order, duplicates kept. A value beginning with "ftp:" or
-// "mailto:" is a leaf link and ends the tag's handling, later attributes unread.
-QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &pageUrl);
+// regard to case), in written order, duplicates kept. Each value is read as the page means it,
+// its character references decoded, and resolved against base, the page's base URL. A value
+// beginning with "ftp:" or "mailto:" is a leaf link and ends the tag's handling, later
+// attributes unread.
+QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &base);
 // The same, one link at a time, for tags with very many links; found returns false to stop.
-void forEachRobotLink(const MarkupTag &tag, const QString &pageUrl, const std::function<bool(const RobotLink &)> &found);
+void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::function<bool(const RobotLink &)> &found);
 
-// The absolute URL of an HREF value found on the page at pageUrl, resolved the way a browser
-// resolves it (port, query and https kept, dot segments removed). Empty when the result is not
-// an http or https URL with a host: such links are shown but never fetched.
-QString resolveRobotLink(const QString &pageUrl, const QString &value);
+// For a BASE element with an HREF (the first one counts): the base URL it gives the links of
+// the page at pageUrl, or an empty string when it gives no usable one (the page's own URL is
+// then the base). No value for any other tag.
+std::optional<QString> robotBaseOfTag(const MarkupTag &tag, const QString &pageUrl);
+
+// The absolute URL of a link (its characters as the page means them) found under the base URL,
+// resolved on the text as written: the parts of the link taken, paths merged and dot segments
+// removed; escapes, their letter case and every other character stay, and only what a URL
+// cannot carry is encoded (see urlWireForm). Empty when the result is not an http or https URL
+// with a host: such links are shown but never fetched.
+QString resolveRobotLink(const QString &base, const QString &value);

@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "projectsettings.h"
 #include "robotlinks.h"
+#include "robottreemodel.h"
 #include "settings.h"
 #include "httpclient.h"
 #include "widgets.h"
@@ -27,7 +28,7 @@
 
 TForm4 *Form4 = nullptr;
 
-RobotTree::RobotTree(QWidget *parent) : QTreeWidget(parent) {}
+RobotTree::RobotTree(QWidget *parent) : QTreeView(parent) {}
 
 void RobotTree::mousePressEvent(QMouseEvent *event)
 {
@@ -35,7 +36,7 @@ void RobotTree::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
 }
 
 TForm4::TForm4(QWidget *parent) : ModalWindow(parent)
@@ -53,6 +54,8 @@ TForm4::TForm4(QWidget *parent) : ModalWindow(parent)
     connect(ickHTTP1, &TickHTTP::OnStatus, this, &TForm4::ickHTTP1Status);
     connect(ickHTTP1, &TickHTTP::OnEndTransfer, this, &TForm4::ickHTTP1EndTransfer);
     ickXMLp1.OnBeginElement = [this](const MarkupTag &tag) { ickXMLp1BeginElement(tag); };
+    // A base element is empty and often written so: <base href="..." />.
+    ickXMLp1.OnEmptyElement = [this](const MarkupTag &tag) { takeBase(tag); };
     buildLayout();
     placeCentred(507, 350);
     guarded([this] { FormCreate(); });
@@ -130,8 +133,9 @@ void TForm4::buildLayout()
 
     TreeView1 = new RobotTree(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeNodes = new RobotTreeModel(TreeView1);
+    TreeView1->setModel(TreeNodes);
     TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
     TreeView1->setIndentation(25);
     TreeView1->setUniformRowHeights(true);
     TreeView1->onMouseDown = [this](Qt::MouseButton button, const QPoint &position) {
@@ -142,14 +146,14 @@ void TForm4::buildLayout()
     // The fetch of an expanded node runs once the view has finished the click or key press
     // that expanded it, so the view is never in the middle of its own work while the page
     // arrives and the tree changes.
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        const QPersistentModelIndex index(TreeView1->indexFromItem(item));
+    connect(TreeView1, &QTreeView::expanded, this, [this](const QModelIndex &expanded) {
+        const QPersistentModelIndex index(expanded);
         QMetaObject::invokeMethod(
             this,
             [this, index] {
                 if (!index.isValid() || m_closing)
                     return;
-                guarded([&] { TreeView1Expanding(TreeView1->itemFromIndex(index)); });
+                guarded([&] { TreeView1Expanding(index); });
             },
             Qt::QueuedConnection);
     });
@@ -159,8 +163,6 @@ void TForm4::buildLayout()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     column->addWidget(StatusBar1);
 }
-
-bool TForm4::isPlaceholder(const QTreeWidgetItem *item) { return item && item->data(0, PlaceholderRole).toBool(); }
 
 void TForm4::FormCreate() { GetDefaults(); }
 
@@ -198,14 +200,6 @@ void TForm4::updateCommands()
 
 void TForm4::refuseBusy() { throw EHttpError(QStringLiteral("The HTTP client is busy with another request")); }
 
-QTreeWidgetItem *TForm4::addNode(QTreeWidgetItem *parent, const QString &caption, const QString &url)
-{
-    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
-    node->setText(0, caption);
-    node->setData(0, UrlRole, url);
-    return node;
-}
-
 void TForm4::SpeedButton4Click()
 {
     const QString text = tURL->text();
@@ -217,8 +211,7 @@ void TForm4::SpeedButton4Click()
     if (m_fetching || ickHTTP1->busy())
         refuseBusy();
     setHourglass(true);
-    QTreeWidgetItem *start = addNode(nullptr, text, text);
-    TreeView1->setCurrentItem(start);
+    TreeView1->setCurrentIndex(TreeNodes->addStart(text, text));
     try {
         BrowseURL(text);
     } catch (const EHttpAborted &) {
@@ -242,16 +235,20 @@ void TForm4::BrowseURL(const QString &url)
 {
     if (m_fetching || ickHTTP1->busy())
         refuseBusy();
-    m_fetchNode = TreeView1->currentItem();
+    m_fetchNode = TreeView1->currentIndex();
     m_fetchUrl = url;
+    m_fetchBase = url;
+    m_baseTaken = false;
     m_fetching = true;
     m_abandoned = false;
+    m_capped = false;
     updateCommands();
     setHourglass(true);
     auto finish = [this] {
         m_fetching = false;
-        m_fetchNode = nullptr;
+        m_fetchNode = QPersistentModelIndex();
         m_fetchUrl.clear();
+        m_fetchBase.clear();
         ickXMLp1.reset();
         setHourglass(false);
         updateCommands();
@@ -266,41 +263,45 @@ void TForm4::BrowseURL(const QString &url)
         throw;
     }
     finish();
+    if (m_capped)
+        messages().warning(QStringLiteral("The tree holds %1 links, as many as it can: the rest of the links of %2 were not "
+                                          "added. Delete nodes from the tree to make room for more.")
+                               .arg(QString::number(TreeNodes->linkCount()), url));
 }
 
-void TForm4::TreeView1Expanding(QTreeWidgetItem *node)
+void TForm4::TreeView1Expanding(const QModelIndex &node)
 {
-    if (!node)
+    if (!node.isValid())
         return;
-    TreeView1->setCurrentItem(node);
-    if (node->childCount() != 1 || !isPlaceholder(node->child(0)))
+    TreeView1->setCurrentIndex(node);
+    if (!TreeNodes->canFetchMore(node))
         return;
     if (m_fetching || ickHTTP1->busy()) {
-        // Refused before the placeholder goes, so the node can be expanded again later.
-        node->setExpanded(false);
+        // Refused before the node counts as fetched, so it can be expanded again later.
+        TreeView1->collapse(node);
         refuseBusy();
     }
-    delete node->takeChild(0);
-    BrowseURL(node->data(0, UrlRole).toString());
+    TreeNodes->markFetched(node);
+    BrowseURL(TreeNodes->url(node));
 }
 
 bool TForm4::TreeView1MouseDown(Qt::MouseButton button, const QPoint &position)
 {
     if (button != Qt::RightButton)
         return false;
-    QTreeWidgetItem *node = TreeView1->itemAt(position);
-    if (!node)
+    const QModelIndex node = TreeView1->indexAt(position);
+    if (!node.isValid())
         return false;
     // Deleting the page that is arriving, or a node above it, ends its fetch: its remaining
     // links would have nowhere to go.
-    for (QTreeWidgetItem *up = m_fetchNode; up; up = up->parent()) {
+    for (QModelIndex up = m_fetchNode; up.isValid(); up = up.parent()) {
         if (up == node) {
-            m_fetchNode = nullptr;
+            m_fetchNode = QPersistentModelIndex();
             ickHTTP1->setAction(TickHTTP::ickhttpIdle);
             break;
         }
     }
-    delete node;
+    TreeNodes->removeNode(node);
     return true;
 }
 
@@ -328,6 +329,8 @@ void TForm4::ickHTTP1StartTransfer()
     const QString responseUrl = ickHTTP1->ResponseURL();
     if (!responseUrl.isEmpty())
         m_fetchUrl = responseUrl;
+    m_fetchBase = m_fetchUrl;
+    m_baseTaken = false;
     m_sinceEvents.start();
     StatusBar1->setPanel(0, QStringLiteral("Starting transfer..."));
 }
@@ -346,35 +349,47 @@ void TForm4::ickHTTP1EndTransfer()
     StatusBar1->setPanel(0, QStringLiteral("Transfer ended"));
 }
 
+bool TForm4::takeBase(const MarkupTag &tag)
+{
+    if (m_baseTaken)
+        return false;
+    const std::optional<QString> base = robotBaseOfTag(tag, m_fetchUrl);
+    if (!base)
+        return false;
+    // The first base element decides, also when its URL is of no use; the links before it
+    // have already joined the tree against the page's own URL.
+    m_baseTaken = true;
+    if (!base->isEmpty())
+        m_fetchBase = *base;
+    return true;
+}
+
 void TForm4::ickXMLp1BeginElement(const MarkupTag &tag)
 {
-    if (!m_fetching || !m_fetchNode || m_abandoned)
+    if (!m_fetching || !m_fetchNode.isValid() || m_abandoned || m_capped || takeBase(tag))
         return;
-    // Nodes are made whole before they join the tree and join it many at a time: each change
-    // of a node inside a large tree costs the view a search through all it shows. Now and then
-    // the window gets its events, so that it repaints and Stop works while a long page is added.
-    QList<QTreeWidgetItem *> batch;
+    // Links join the tree many at a time: each insertion costs the view a pass over what it
+    // shows. Now and then the window gets its events, so that it repaints and Stop works while
+    // a long page is added.
+    QList<RobotLink> batch;
     auto flush = [this, &batch] {
-        if (m_fetchNode && !m_abandoned)
-            m_fetchNode->addChildren(batch);
-        else
-            qDeleteAll(batch);
+        if (m_fetchNode.isValid() && !m_abandoned)
+            TreeNodes->appendLinks(m_fetchNode, batch);
         batch.clear();
         if (m_sinceEvents.elapsed() >= YieldMs) {
             QCoreApplication::processEvents();
             m_sinceEvents.restart();
         }
-        return m_fetchNode && !m_abandoned;
+        return m_fetchNode.isValid() && !m_abandoned;
     };
-    forEachRobotLink(tag, m_fetchUrl, [&](const RobotLink &link) {
-        auto *node = new QTreeWidgetItem(QStringList{link.caption});
-        node->setData(0, UrlRole, link.url);
-        if (!link.isLeaf()) {
-            auto *placeholder = new QTreeWidgetItem(node, QStringList{placeholderCaption()});
-            placeholder->setData(0, UrlRole, QString());
-            placeholder->setData(0, PlaceholderRole, true);
+    forEachRobotLink(tag, m_fetchBase, [&](const RobotLink &link) {
+        if (TreeNodes->linkCount() + batch.size() >= LinkCap) {
+            // The tree is full: the rest of the page has nowhere to go.
+            m_capped = true;
+            ickHTTP1->setAction(TickHTTP::ickhttpIdle);
+            return false;
         }
-        batch.append(node);
+        batch.append(link);
         return batch.size() < BatchSize || flush();
     });
     if (!batch.isEmpty())

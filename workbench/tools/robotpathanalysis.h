@@ -5,24 +5,24 @@
 #include "modalwindow.h"
 
 #include <QElapsedTimer>
-#include <QTreeWidget>
+#include <QPersistentModelIndex>
+#include <QTreeView>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class RobotTreeModel;
 class StatusBar;
 class TickHTTP;
 
 // The link tree of the robot path analysis: right-button presses go to the window's Delete,
 // and expansions are handed on after the view has finished with the event that caused them.
-class RobotTree : public QTreeWidget
+class RobotTree : public QTreeView
 {
     Q_OBJECT
 public:
     explicit RobotTree(QWidget *parent = nullptr);
-    using QTreeWidget::indexFromItem;
-    using QTreeWidget::itemFromIndex;
     std::function<bool(Qt::MouseButton, const QPoint &)> onMouseDown; // true: the press was handled
 
 protected:
@@ -41,15 +41,13 @@ public:
     // Pages larger than this are cut off with an error; their links found so far stay.
     static constexpr qint64 PageCap = 2 * 1024 * 1024;
 
-    // Roles of a node's data: the URL it owns (empty for none), and whether it is a placeholder.
+    // The role of a node's data that holds the URL it owns (empty for none).
     static constexpr int UrlRole = Qt::UserRole;
-    static constexpr int PlaceholderRole = Qt::UserRole + 1;
-    static QString placeholderCaption() { return QStringLiteral("..."); }
-    static bool isPlaceholder(const QTreeWidgetItem *item);
 
     TickHTTP *ickHTTP1 = nullptr;
     MarkupScanner ickXMLp1;
     RobotTree *TreeView1 = nullptr;
+    RobotTreeModel *TreeNodes = nullptr; // what TreeView1 shows
     QLineEdit *tURL = nullptr;
     QGroupBox *GroupBox6 = nullptr;
     QLabel *Label19 = nullptr;
@@ -78,6 +76,8 @@ public:
     // While a page's links are added, the window gets its events at least this often (ms).
     int YieldMs = 50;
     static constexpr int BatchSize = 512; // links that join the tree at once
+    // The most links the tree holds: a page's links past it are not added, and a box says so.
+    qsizetype LinkCap = 500000;
 
     // Commands.
     void SpeedButton4Click(); // Run
@@ -86,7 +86,7 @@ public:
     void SpeedButton1Click(); // Help
     void About1Click();
     void tURLKeyDown(int key);
-    void TreeView1Expanding(QTreeWidgetItem *node);
+    void TreeView1Expanding(const QModelIndex &node);
     bool TreeView1MouseDown(Qt::MouseButton button, const QPoint &position);
 
     // Transfer and parser events.
@@ -95,6 +95,9 @@ public:
     void ickHTTP1Status(const QString &text);
     void ickHTTP1EndTransfer();
     void ickXMLp1BeginElement(const MarkupTag &tag);
+    // A BASE element's href: the base of the page's links that follow. True for the first base
+    // element with an href, which is then taken.
+    bool takeBase(const MarkupTag &tag);
 
 protected:
     void done(int result) override;
@@ -104,15 +107,17 @@ private:
     void setHourglass(bool on);
     void updateCommands();
     [[noreturn]] static void refuseBusy();
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &caption, const QString &url);
 
     bool m_fetching = false;
     bool m_hourglass = false;
     bool m_closing = false;
     bool m_abandoned = false; // Stop or closing: the links still coming are dropped
+    bool m_capped = false;    // the tree was full while the page arrived
     QElapsedTimer m_sinceEvents;
-    QTreeWidgetItem *m_fetchNode = nullptr; // where the links of the page being fetched go
-    QString m_fetchUrl;                     // the page they are resolved against
+    QPersistentModelIndex m_fetchNode; // where the links of the page being fetched go
+    QString m_fetchUrl;                     // the page read, after its redirects
+    QString m_fetchBase;                    // what its links resolve against: its first base, or itself
+    bool m_baseTaken = false;
 };
 
 // The window while its opener shows it; null otherwise.
