@@ -166,7 +166,6 @@ private slots:
     void definitionUrlReachesEngineAsWritten();
     void runCountsOnlySentEngines_data();
     void runCountsOnlySentEngines();
-    void historyUnwritableStillEndsTheRun();
     void historyKeepsTheLogAsShown();
     void controlCharactersNeverReachTheHistory();
     void historyRefusals_data();
@@ -734,29 +733,6 @@ void TestSubmission::runCountsOnlySentEngines()
     QVERIFY(report.startsWith("E-Mail: " + kMail + "\n\nSet Current file to: A: " + kPageUrl));
 }
 
-void TestSubmission::historyUnwritableStillEndsTheRun()
-{
-    ScriptedHttpServer server;
-    QVERIFY(server.isListening());
-    server.script("/s", ScriptedResponse::ok());
-    Bench b;
-    b.define("A", "0", server.url("/s"));
-    b.select({"A"});
-    QVERIFY(QDir(b.folder.path()).rmdir("history"));
-    b.boxes.answers = {Messages::Button::Yes};
-    QString report;
-    ReportWindow::setShowModalHookForTests([&](ReportWindow *r) { report = r->Text(); });
-    b.w->submitClick();
-    QCOMPARE(b.boxes.boxes.size(), 2);
-    QCOMPARE(b.boxes.boxes[0].kind, Messages::Kind::Error);
-    QVERIFY2(b.boxes.boxes[0].text.contains("Sub-0307240905.qpx"), qPrintable(b.boxes.boxes[0].text));
-    QCOMPARE(b.boxes.boxes[1].kind, Messages::Kind::Confirmation);
-    QVERIFY(report.contains("Status: HTTP/1.1 200 OK"));
-    QVERIFY(b.w->submit->isEnabled() && !b.w->cbutton->isEnabled() && b.w->File1->isEnabled());
-    QCOMPARE(b.w->currentengine->text(), QString("0 of 1"));
-    QVERIFY(!QGuiApplication::overrideCursor());
-}
-
 // The history file holds the activity monitor's characters as they are: a no-break space in an
 // address is no blank.
 void TestSubmission::historyKeepsTheLogAsShown()
@@ -828,6 +804,7 @@ void TestSubmission::historyRefusals_data()
     QTest::addColumn<QString>("reason");  // what the box says besides
     const QString history = "history/Sub-0307240905.qpx";
     const QString lock = "history/.history.lock";
+    QTest::newRow("history folder missing") << "no folder" << history << "No such file or directory";
     QTest::newRow("link at the history file's name") << "link" << history << "symbolic link";
     QTest::newRow("link to nowhere at the history file's name") << "dangling link" << history << "symbolic link";
     QTest::newRow("link at the lock file's name") << "link" << lock << "symbolic link";
@@ -851,7 +828,9 @@ void TestSubmission::historyRefusals()
     const QString victim = b.folder.file("victim.txt");
     b.folder.write("victim.txt", "another user's file\r\n");
     std::unique_ptr<WriteLock> held;
-    if (planted == "link") {
+    if (planted == "no folder") {
+        QVERIFY(QDir(b.folder.path()).rmdir("history"));
+    } else if (planted == "link") {
         QVERIFY(QFile::link(victim, b.folder.file(at)));
     } else if (planted == "dangling link") {
         QVERIFY(QFile::link(b.folder.file("nowhere.txt"), b.folder.file(at)));
@@ -882,7 +861,10 @@ void TestSubmission::historyRefusals()
         QCOMPARE(b.folder.read(at), QByteArray("an earlier run\r\n"));
         QVERIFY(!(QFileInfo(b.folder.file(at)).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
     }
-    QVERIFY(b.w->submit->isEnabled() && !b.w->cbutton->isEnabled());
+    // The run ends as any run ends.
+    QVERIFY(b.w->submit->isEnabled() && !b.w->cbutton->isEnabled() && b.w->File1->isEnabled());
+    QCOMPARE(b.w->currentengine->text(), QString("0 of 1"));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestSubmission::cancelDuringSlowResponse()
