@@ -138,13 +138,19 @@ void writeOwnFileSafely(const QString &path, const QByteArray &bytes)
 std::optional<QByteArray> readOwnFile(const QString &path)
 {
     const QString shown = resolvePath(path);
-    const int fd = ::open(QFile::encodeName(shown).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Not blocking: a pipe planted at the name must not hold the open forever.
+    const int fd = ::open(QFile::encodeName(shown).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
         if (errno == ELOOP)
             refuseLink("Cannot open file", shown);
         fail("Cannot open file", shown, errno);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". It is not a plain file.").arg(shown));
     }
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
