@@ -36,8 +36,8 @@ class SubmissionDisplay
 {
 public:
     virtual ~SubmissionDisplay() = default;
-    // The activity monitor. Its lines at the end of the run are the history file. Every text
-    // becomes a line through activityLogLine here, the one way into the log.
+    // The activity monitor. Its lines at the end of the run are the history file. A run's texts
+    // become lines through activityLogLine here, whatever the display.
     virtual void clearLog() = 0;
     void addLogLine(const QString &text) { appendLogLine(activityLogLine(text)); }
     virtual QStringList logLines() const = 0;
