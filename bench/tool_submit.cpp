@@ -32,8 +32,10 @@ class ConsoleDisplay : public SubmissionDisplay
 {
 public:
     void clearLog() override { m_lines.clear(); }
-    void addLogLine(const QString &line) override { m_lines << line; }
     QStringList logLines() const override { return m_lines; }
+
+protected:
+    void appendLogLine(const QString &line) override { m_lines << line; }
 
 private:
     QStringList m_lines;

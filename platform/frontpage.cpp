@@ -155,7 +155,7 @@ void FrontPageWeb::putMetaInfo(const QString &nameColonValue)
     QByteArray out;
     for (auto it = meta.cbegin(); it != meta.cend(); ++it)
         out += (it.key() + QLatin1Char('=') + escapeValue(it.value()) + QLatin1Char('\n')).toUtf8();
-    writeFileSafely(m_config.webFolder + metaFileName(), out);
+    writeOwnFileSafely(m_config.webFolder + metaFileName(), out);
 }
 
 QString FrontPageWeb::pageFile(const QString &pageUrl) const
@@ -179,7 +179,7 @@ QString FrontPageWeb::pageFile(const QString &pageUrl) const
 
 void FrontPageWeb::copyDocToFile(const QString &pageUrl, const QString &localPath) const
 {
-    writeFileSafely(localPath, readFileBytes(pageFile(pageUrl)));
+    writeOwnFileSafely(localPath, readFileBytes(pageFile(pageUrl)));
 }
 
 void registerFrontPageStandIn()

@@ -33,6 +33,7 @@ public:
     // The file in the web folder behind a page URL of this web. Throws EOleError for a URL
     // outside the web or a page that does not exist; never reads outside the web folder.
     QString pageFile(const QString &pageUrl) const;
+    // The page copy goes to a path the program names itself: a link planted there is refused.
     void copyDocToFile(const QString &pageUrl, const QString &localPath) const;
     const FrontPageConfig &config() const { return m_config; }
 

@@ -1,4 +1,5 @@
 // The safe writer: every file is written beside its target and replaces it only when complete.
+// Also the lock that writers of one file take in turn.
 #include "safewrite.h"
 #include "codec.h"
 #include "error.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,17 +39,56 @@ public:
     int fd = -1;
     QString name;
 };
-} // namespace
 
-void writeFileSafely(const QString &path, const QByteArray &bytes)
+enum class Links { Follow, Refuse };
+
+// A link where the program writes or reads a file of its own could have been planted by another
+// user to make this one overwrite or reveal a file of theirs: it is refused, naming the path.
+[[noreturn]] void refuseLink(const char *what, const QString &path)
+{
+    throw EFileError(QStringLiteral("%1 \"%2\". It is a symbolic link, and the program uses a file it names itself "
+                                    "only as a plain file: the link and the file it points at are left as they are.")
+                         .arg(QLatin1String(what), path));
+}
+
+// A file the user may not write is refused, never renamed over. access() alone passes every
+// file for root, so a mode that grants no write permission at all is refused as well.
+void checkWritable(const QString &shown, const QByteArray &target, const struct stat &st)
+{
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        fail("Cannot write file", shown, errno);
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        fail("Cannot write file", shown, EACCES);
+}
+
+void writeSafely(const QString &path, const QByteArray &bytes, Links links)
 {
     QString target = resolvePath(path);
-    // A link stays a link: the file it points at is replaced.
-    const QFileInfo info(target);
-    if (info.isSymLink() && info.exists())
-        target = info.canonicalFilePath();
+    // For a file the user names, a link stays a link: the file it points at is replaced.
+    if (links == Links::Follow) {
+        const QFileInfo info(target);
+        if (info.isSymLink() && info.exists())
+            target = info.canonicalFilePath();
+    }
     const QString shown = target; // what the messages name: the file the system was asked for
+    const QByteArray targetName = QFile::encodeName(target);
 
+    // The result gets the old file's mode, or what a new file gets.
+    struct stat old;
+    mode_t mode;
+    const int found = links == Links::Refuse ? ::lstat(targetName.constData(), &old) : ::stat(targetName.constData(), &old);
+    if (found == 0) {
+        if (S_ISLNK(old.st_mode))
+            refuseLink("Cannot write file", shown);
+        checkWritable(shown, targetName, old);
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    // mkstemp creates its file exclusively, so a link planted at the temporary name is never followed.
     TempFile temp;
     QByteArray pattern = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
                                            + QStringLiteral(".XXXXXX"));
@@ -55,17 +96,6 @@ void writeFileSafely(const QString &path, const QByteArray &bytes)
     if (temp.fd < 0)
         fail("Cannot create file", shown, errno);
     temp.name = QFile::decodeName(pattern);
-
-    // mkstemp makes the file private; the result gets the old file's mode, or what a new file gets.
-    struct stat old;
-    mode_t mode;
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
     if (::fchmod(temp.fd, mode) != 0)
         fail("Cannot create file", shown, errno);
 
@@ -87,9 +117,81 @@ void writeFileSafely(const QString &path, const QByteArray &bytes)
     temp.fd = -1;
     if (::close(fd) != 0)
         fail("Cannot write file", shown, errno);
-    if (::rename(QFile::encodeName(temp.name).constData(), QFile::encodeName(target).constData()) != 0)
+    // rename replaces a name, never what a link there points at: a link planted after the check
+    // above is itself replaced.
+    if (::rename(QFile::encodeName(temp.name).constData(), targetName.constData()) != 0)
         fail("Cannot write file", shown, errno);
     temp.name.clear();
+}
+} // namespace
+
+void writeFileSafely(const QString &path, const QByteArray &bytes)
+{
+    writeSafely(path, bytes, Links::Follow);
+}
+
+void writeOwnFileSafely(const QString &path, const QByteArray &bytes)
+{
+    writeSafely(path, bytes, Links::Refuse);
+}
+
+std::optional<QByteArray> readOwnFile(const QString &path)
+{
+    const QString shown = resolvePath(path);
+    // Not blocking: a pipe planted at the name must not hold the open forever.
+    const int fd = ::open(QFile::encodeName(shown).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        if (errno == ELOOP)
+            refuseLink("Cannot open file", shown);
+        fail("Cannot open file", shown, errno);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". It is not a plain file.").arg(shown));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail("Cannot open file", shown, EIO);
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(shown, f.errorString()));
+    return bytes;
+}
+
+WriteLock::WriteLock(const QString &lockFile, const QString &guardedFile) : m_guarded(guardedFile)
+{
+    const QString shown = resolvePath(lockFile);
+    // Read-only: a lock file another user created stays usable without write permission on it.
+    // Not blocking: a pipe planted at the name must not hold the open forever.
+    m_fd = ::open(QFile::encodeName(shown).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        if (errno == ELOOP)
+            refuseLink("Cannot open file", shown);
+        fail("Cannot write file", m_guarded, errno);
+    }
+}
+
+WriteLock::~WriteLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // lets the lock go
+}
+
+bool WriteLock::tryLock()
+{
+    for (;;) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EWOULDBLOCK)
+            return false;
+        if (errno != EINTR)
+            fail("Cannot write file", m_guarded, errno);
+    }
 }
 
 void writeTextFileLines(const QString &path, const QStringList &lines)

@@ -50,6 +50,8 @@ private slots:
     void lineReader();
     void pathsMatchWithoutCase();
     void safeWriteKeepsOldFileOnFailure();
+    void safeWriteRefusals_data();
+    void safeWriteRefusals();
     void safeFileNames_data();
     void safeFileNames();
     void shellOpensOnlyWebAndMail_data();
@@ -317,6 +319,71 @@ void TestPlatform::safeWriteKeepsOldFileOnFailure()
     QCOMPARE(readFileBytes(path), QByteArray("one\r\ntwo\r\n"));
     QVERIFY_THROWS_EXCEPTION(EFileError, writeFileSafely(dir.path() + "/no/such/folder/x", "x"));
     QVERIFY_THROWS_EXCEPTION(EFileError, readFileBytes(dir.path() + "/absent"));
+}
+
+void TestPlatform::safeWriteRefusals_data()
+{
+    QTest::addColumn<bool>("ownFile");     // a file the program names itself, or one the user named
+    QTest::addColumn<QString>("planted");  // what stands at the name: a link to "victim.txt", or a read-only file
+    QTest::addColumn<bool>("victimRO");    // the file the link points at grants no write permission
+    QTest::addColumn<QString>("reason");   // the error's reason; empty: written
+    QTest::addColumn<QString>("named");    // the path the error names
+    QTest::newRow("own file: link") << true << "link" << false << "symbolic link" << "target.txt";
+    QTest::newRow("own file: link to nowhere") << true << "dangling link" << false << "symbolic link" << "target.txt";
+    QTest::newRow("own file: read-only") << true << "read-only" << false << "Permission denied" << "target.txt";
+    QTest::newRow("user's file: link is followed") << false << "link" << false << "" << "";
+    QTest::newRow("user's file: read-only") << false << "read-only" << false << "Permission denied" << "target.txt";
+    QTest::newRow("user's file: link to a read-only file") << false << "link" << true << "Permission denied" << "victim.txt";
+}
+
+// Files the program names itself are never written through a link; no write replaces a file
+// whose mode grants no write permission, also for root.
+void TestPlatform::safeWriteRefusals()
+{
+    QFETCH(bool, ownFile);
+    QFETCH(QString, planted);
+    QFETCH(bool, victimRO);
+    QFETCH(QString, reason);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("target.txt");
+    const QString victim = dir.filePath("victim.txt");
+    writeFile(victim, "victim");
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (victimRO)
+        QVERIFY(QFile::setPermissions(victim, readOnly));
+    if (planted == "link")
+        QVERIFY(QFile::link(victim, target));
+    else if (planted == "dangling link")
+        QVERIFY(QFile::link(dir.filePath("nowhere.txt"), target));
+    else {
+        writeFile(target, "old");
+        QVERIFY(QFile::setPermissions(target, readOnly));
+    }
+    const QByteArray before = readFileBytes(planted == "read-only" ? target : victim);
+
+    auto write = [&] { ownFile ? writeOwnFileSafely(target, "new") : writeFileSafely(target, "new"); };
+    if (reason.isEmpty()) {
+        write();
+        QCOMPARE(readFileBytes(victim), QByteArray("new"));
+    } else {
+        try {
+            write();
+            QFAIL("no error");
+        } catch (const EFileError &e) {
+            QCOMPARE(e.message().left(e.message().indexOf(". ")), "Cannot write file \"" + dir.filePath(named) + '"');
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+        QCOMPARE(readFileBytes(planted == "read-only" ? target : victim), before);
+        QVERIFY(!QFile::exists(dir.filePath("nowhere.txt")));
+        if (planted == "read-only")
+            QVERIFY(!(QFile::permissions(target) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+    }
+    QCOMPARE(QFileInfo(target).isSymLink(), planted.contains("link"));
+    // Nothing is left behind beside the target.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+    if (ownFile && planted.contains("link"))
+        QVERIFY_THROWS_EXCEPTION(EFileError, readOwnFile(target));
 }
 
 void TestPlatform::safeFileNames_data()

@@ -6,6 +6,7 @@
 #include "programfolder.h"
 #include "reportwindows.h"
 #include "runclock.h"
+#include "safewrite.h"
 #include "historyviewer.h"
 #include "submissionrun.h"
 #include "mainwindow.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -27,6 +29,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
+#include <sys/stat.h>
 
 #include "gridwidgets.h"
 
@@ -147,6 +150,9 @@ private slots:
     void historyFileEncoding_data();
     void historyFileEncoding();
     void historyFileFailures();
+    void logLinesShowControlsVisibly_data();
+    void logLinesShowControlsVisibly();
+    void concurrentSavesKeepEveryLog();
 
     void submitWithoutEngines();
     void submitWithoutEmail();
@@ -160,8 +166,10 @@ private slots:
     void definitionUrlReachesEngineAsWritten();
     void runCountsOnlySentEngines_data();
     void runCountsOnlySentEngines();
-    void historyUnwritableStillEndsTheRun();
     void historyKeepsTheLogAsShown();
+    void controlCharactersNeverReachTheHistory();
+    void historyRefusals_data();
+    void historyRefusals();
     void cancelDuringSlowResponse();
     void commandsHeldBackDuringRun();
     void closingDuringRun();
@@ -349,6 +357,54 @@ void TestSubmission::historyFileFailures()
     QVERIFY(!QFileInfo::exists(folder.file("history")));
 }
 
+void TestSubmission::logLinesShowControlsVisibly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("tab stays") << "a\tb" << "a\tb";
+    QTest::newRow("Ctrl-Z") << "HTTP/1.1 200 OK\x1a" << QString::fromUtf8("HTTP/1.1 200 OK\u241a");
+    QTest::newRow("CR and LF") << "200 OK\r\nStatus: x" << QString::fromUtf8("200 OK\u240d\u240aStatus: x");
+    QTest::newRow("NUL, ESC and DEL") << QString::fromLatin1(QByteArrayLiteral("\0\x1b[2J\x7f")) << QString::fromUtf8("\u2400\u241b[2J\u2421");
+    QTest::newRow("C1 control") << QString::fromUtf8("a\u0085b") << "a<U+0085>b";
+    QTest::newRow("line and paragraph separators") << QString::fromUtf8("a\u2028b\u2029c") << "a<U+2028>b<U+2029>c";
+    QTest::newRow("what Qt's boxes take as frame breaks") << QString::fromUtf8("a\ufdd0b\ufdd1") << "a<U+FDD0>b<U+FDD1>";
+    QTest::newRow("every other character as it is") << QString::fromUtf8("caf\u00e9 \u4e2d\u00a0\u2400\U0001F600")
+                                                    << QString::fromUtf8("caf\u00e9 \u4e2d\u00a0\u2400\U0001F600");
+}
+
+void TestSubmission::logLinesShowControlsVisibly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(activityLogLine(text), line);
+}
+
+// Runs of several processes that end in the same minute take turns on the one history file:
+// every log of every process is in it.
+void TestSubmission::concurrentSavesKeepEveryLog()
+{
+    TempProgramFolder folder;
+    constexpr int processes = 8;
+    constexpr int saves = 12;
+    std::vector<std::unique_ptr<QProcess>> savers;
+    for (int p = 0; p < processes; ++p) {
+        savers.push_back(std::make_unique<QProcess>());
+        savers.back()->start(HISTORY_SAVER, {folder.path(), QString::number(p), QString::number(saves)});
+    }
+    for (const auto &saver : savers) {
+        QVERIFY(saver->waitForFinished(120000));
+        QVERIFY2(saver->exitStatus() == QProcess::NormalExit && saver->exitCode() == 0, saver->readAllStandardError().constData());
+    }
+    const QStringList lines = splitTextLines(cp1252::decode(folder.read("history/Sub-0307240905.qpx")));
+    QStringList missing;
+    for (int p = 0; p < processes; ++p)
+        for (int i = 0; i < saves; ++i)
+            if (lines.count(QString("run %1/%2").arg(p).arg(i)) != 1)
+                missing << QString("%1/%2").arg(p).arg(i);
+    QVERIFY2(missing.isEmpty(), qPrintable("lost: " + missing.join(' ')));
+    QCOMPARE(lines.size(), processes * saves * 3 - 1);
+}
+
 void TestSubmission::submitWithoutEngines()
 {
     Bench b;
@@ -476,7 +532,7 @@ void TestSubmission::runStepByStep()
     {
         QStringList calls, lines;
         void clearLog() override { calls << "clear"; lines.clear(); }
-        void addLogLine(const QString &l) override { calls << "log=" + l; lines << l; }
+        void appendLogLine(const QString &l) override { calls << "log=" + l; lines << l; }
         QStringList logLines() const override { return lines; }
         void setPanel(int i, const QString &t) override { calls << QString("panel%1=%2").arg(i).arg(t); }
         void setCurrentEngine(const QString &t) override { calls << "current=" + t; }
@@ -677,29 +733,6 @@ void TestSubmission::runCountsOnlySentEngines()
     QVERIFY(report.startsWith("E-Mail: " + kMail + "\n\nSet Current file to: A: " + kPageUrl));
 }
 
-void TestSubmission::historyUnwritableStillEndsTheRun()
-{
-    ScriptedHttpServer server;
-    QVERIFY(server.isListening());
-    server.script("/s", ScriptedResponse::ok());
-    Bench b;
-    b.define("A", "0", server.url("/s"));
-    b.select({"A"});
-    QVERIFY(QDir(b.folder.path()).rmdir("history"));
-    b.boxes.answers = {Messages::Button::Yes};
-    QString report;
-    ReportWindow::setShowModalHookForTests([&](ReportWindow *r) { report = r->Text(); });
-    b.w->submitClick();
-    QCOMPARE(b.boxes.boxes.size(), 2);
-    QCOMPARE(b.boxes.boxes[0].kind, Messages::Kind::Error);
-    QVERIFY2(b.boxes.boxes[0].text.contains("Sub-0307240905.qpx"), qPrintable(b.boxes.boxes[0].text));
-    QCOMPARE(b.boxes.boxes[1].kind, Messages::Kind::Confirmation);
-    QVERIFY(report.contains("Status: HTTP/1.1 200 OK"));
-    QVERIFY(b.w->submit->isEnabled() && !b.w->cbutton->isEnabled() && b.w->File1->isEnabled());
-    QCOMPARE(b.w->currentengine->text(), QString("0 of 1"));
-    QVERIFY(!QGuiApplication::overrideCursor());
-}
-
 // The history file holds the activity monitor's characters as they are: a no-break space in an
 // address is no blank.
 void TestSubmission::historyKeepsTheLogAsShown()
@@ -715,6 +748,126 @@ void TestSubmission::historyKeepsTheLogAsShown()
     b.w->submitClick();
     const QByteArray history = b.folder.read("history/Sub-0307240905.qpx");
     QVERIFY2(history.startsWith("E-Mail: me\xa0you@example.com\r\n"), history.constData());
+}
+
+// Texts from servers and typed by the user never carry a control character into the log: the
+// history file holds none but its CR LF line ends, and the history viewer shows every line of
+// every run of that minute.
+void TestSubmission::controlCharactersNeverReachTheHistory()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    server.script("/z", ScriptedResponse::status("HTTP/1.1 200 OK\x1a and the rest"));
+    server.script("/cr", ScriptedResponse::status("HTTP/1.1 200 OK\rStatus: HTTP/1.1 500 FAKE"));
+    server.script("/esc", ScriptedResponse::status(QByteArrayLiteral("HTTP/1.1 404 \x1b[2J\0gone")));
+    Bench b;
+    b.define("CtrlZ", "0", server.url("/z"));
+    b.define("CR", "0", server.url("/cr"));
+    b.define("Esc", "0", server.url("/esc"));
+    b.select({"CtrlZ", "CR", "Esc"});
+    b.boxes.answers = {Messages::Button::No, Messages::Button::No};
+    const QString mail = QString::fromLatin1(QByteArrayLiteral("me\x1a@example.com\r\nStatus: HTTP/1.1 500 FAKE\0\x1b[2J"));
+    b.w->SubmissionValues['E'] = mail;
+    b.w->CheckBox1->setChecked(true);
+    const QString page = QString::fromLatin1(QByteArrayLiteral("http://www.example.com/a\x1a" "b\rc\0.htm"));
+    b.w->Edit2->setText(page);
+    QCOMPARE(b.w->Edit2->text(), page);
+    b.w->submitClick();
+    const QStringList first = b.log();
+    b.w->SubmissionValues['E'] = "second\x1b@example.com";
+    b.w->submitClick();
+    const QStringList second = b.log();
+
+    QCOMPARE(first.value(0), QString::fromUtf8("E-Mail: me\u241a@example.com\u240d\u240aStatus: HTTP/1.1 500 FAKE\u2400\u241b[2J"));
+    QCOMPARE(first.value(2), QString::fromUtf8("Set Current file to: CtrlZ: http://www.example.com/a\u241ab\u240dc\u2400.htm"));
+    QCOMPARE(second.value(0), QString::fromUtf8("E-Mail: second\u241b@example.com"));
+    for (const QString &line : first + second)
+        QVERIFY2(!line.startsWith("Status: HTTP/1.1 500"), qPrintable(line));
+
+    const QByteArray history = b.folder.read("history/Sub-0307240905.qpx");
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        const auto c = static_cast<unsigned char>(history[i]);
+        const bool lineEnd = (c == '\r' && history.mid(i + 1, 1) == "\n") || (c == '\n' && i > 0 && history[i - 1] == '\r');
+        QVERIFY2(lineEnd || (c >= 0x20 && c != 0x7F), qPrintable(QString("byte %1 at %2").arg(c).arg(i)));
+    }
+    FakeFileDialogs dialogs;
+    dialogs.typed = {"Sub-0307240905.qpx"};
+    Tsubhist viewer;
+    viewer.SpeedButton39Click();
+    QCOMPARE(viewer.Memo12->toPlainText().split('\n'), first + QStringList{QString()} + second);
+}
+
+void TestSubmission::historyRefusals_data()
+{
+    QTest::addColumn<QString>("planted"); // what stands in the history folder before the run
+    QTest::addColumn<QString>("at");      // where, relative to the program folder: the box names it
+    QTest::addColumn<QString>("reason");  // what the box says besides
+    const QString history = "history/Sub-0307240905.qpx";
+    const QString lock = "history/.history.lock";
+    QTest::newRow("history folder missing") << "no folder" << history << "No such file or directory";
+    QTest::newRow("link at the history file's name") << "link" << history << "symbolic link";
+    QTest::newRow("link to nowhere at the history file's name") << "dangling link" << history << "symbolic link";
+    QTest::newRow("link at the lock file's name") << "link" << lock << "symbolic link";
+    QTest::newRow("pipe at the history file's name") << "pipe" << history << "not a plain file";
+    QTest::newRow("history file without write permission") << "read-only" << history << "Permission denied";
+    QTest::newRow("folder kept locked by another run") << "lock held" << lock << "locked for more than 10 seconds";
+}
+
+// A history file that cannot be saved safely is refused with a box naming the path; the run's log
+// is still offered, and nothing another user planted is changed.
+void TestSubmission::historyRefusals()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, at);
+    QFETCH(QString, reason);
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    server.script("/s", ScriptedResponse::ok());
+    Bench b;
+    b.define("A", "0", server.url("/s"));
+    b.select({"A"});
+    const QString victim = b.folder.file("victim.txt");
+    b.folder.write("victim.txt", "another user's file\r\n");
+    std::unique_ptr<WriteLock> held;
+    if (planted == "no folder") {
+        QVERIFY(QDir(b.folder.path()).rmdir("history"));
+    } else if (planted == "link") {
+        QVERIFY(QFile::link(victim, b.folder.file(at)));
+    } else if (planted == "dangling link") {
+        QVERIFY(QFile::link(b.folder.file("nowhere.txt"), b.folder.file(at)));
+    } else if (planted == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(b.folder.file(at)).constData(), 0666), 0);
+    } else if (planted == "read-only") {
+        b.folder.write(at, "an earlier run\r\n");
+        QVERIFY(QFile::setPermissions(b.folder.file(at), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        held = std::make_unique<WriteLock>(b.folder.file(at), b.folder.file(at));
+        QVERIFY(held->tryLock());
+    }
+    b.boxes.answers = {Messages::Button::Yes};
+    QString report;
+    ReportWindow::setShowModalHookForTests([&](ReportWindow *r) { report = r->Text(); });
+    b.w->submitClick();
+
+    QCOMPARE(b.boxes.boxes.size(), 2);
+    QCOMPARE(b.boxes.boxes[0].kind, Messages::Kind::Error);
+    const QString box = b.boxes.boxes[0].text;
+    QVERIFY2(box.contains('"' + b.folder.file(at) + '"') && box.contains(reason), qPrintable(box));
+    QCOMPARE(b.boxes.boxes[1].kind, Messages::Kind::Confirmation);
+    QCOMPARE(report, b.w->Memo1->toPlainText());
+    QVERIFY(report.contains("Status: HTTP/1.1 200 OK"));
+    QCOMPARE(b.folder.read("victim.txt"), QByteArray("another user's file\r\n"));
+    QVERIFY(!QFileInfo::exists(b.folder.file("nowhere.txt")));
+    if (planted.contains("link"))
+        QVERIFY(QFileInfo(b.folder.file(at)).isSymLink());
+    if (planted == "read-only") {
+        QCOMPARE(b.folder.read(at), QByteArray("an earlier run\r\n"));
+        QVERIFY(!(QFileInfo(b.folder.file(at)).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+    }
+    // The run ends as any run ends.
+    QVERIFY(b.w->submit->isEnabled() && !b.w->cbutton->isEnabled() && b.w->File1->isEnabled());
+    QCOMPARE(b.w->currentengine->text(), QString("0 of 1"));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestSubmission::cancelDuringSlowResponse()

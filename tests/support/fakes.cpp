@@ -45,7 +45,7 @@ public:
         if (method == QLatin1String("vtiGetTopPageURL"))
             return m_fp->topPageUrl;
         if (method == QLatin1String("vtiGetDocToFile")) {
-            writeFileSafely(args.value(1).toString(), m_fp->pageText);
+            writeOwnFileSafely(args.value(1).toString(), m_fp->pageText);
             return {};
         }
         notSupported(method);

@@ -62,6 +62,8 @@ private slots:
     void failuresEndTheSequence_data();
     void failuresEndTheSequence();
     void startsOnTheSampleWeb();
+    void pageCopyRefusals_data();
+    void pageCopyRefusals();
     void stepMenusFollowTheFocus();
     void exitEndsWithoutQuestion();
     void helpCommands_data();
@@ -214,6 +216,50 @@ void TestMainWindow::startsOnTheSampleWeb()
     QCOMPARE(folder.read("temp/temp.zvt"), folder.read("sampleweb/index.htm"));
     for (const auto &b : boxes.boxes)
         QVERIFY2(b.kind != Messages::Kind::ApplicationError, qPrintable(b.text));
+}
+
+void TestMainWindow::pageCopyRefusals_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link") << "link" << "symbolic link";
+    QTest::newRow("link to nowhere") << "dangling link" << "symbolic link";
+    QTest::newRow("read-only") << "read-only" << "Permission denied";
+}
+
+// The page copy goes only into a plain file of its own: what another user planted at its name
+// is refused with a box naming the path and stays as it was.
+void TestMainWindow::pageCopyRefusals()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, reason);
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    const QString copy = folder.file("temp/temp.zvt");
+    folder.write("victim.txt", "another user's file");
+    if (planted == "link") {
+        QVERIFY(QFile::link(folder.file("victim.txt"), copy));
+    } else if (planted == "dangling link") {
+        QVERIFY(QFile::link(folder.file("nowhere.txt"), copy));
+    } else {
+        folder.write("temp/temp.zvt", "an earlier copy");
+        QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    registerFrontPageStandIn();
+    {
+        TForm1 w;
+    }
+    registerAutomationServer("FrontPage.Explorer", {});
+    registerAutomationServer("FrontPage.Editor", {});
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::ApplicationError);
+    QVERIFY2(boxes.boxes[0].text.startsWith("Cannot write file \"" + copy + "\". ") && boxes.boxes[0].text.contains(reason),
+             qPrintable(boxes.boxes[0].text));
+    QCOMPARE(folder.read("victim.txt"), QByteArray("another user's file"));
+    QVERIFY(!QFile::exists(folder.file("nowhere.txt")));
+    QCOMPARE(QFileInfo(copy).isSymLink(), planted != "read-only");
+    if (planted == "read-only")
+        QCOMPARE(folder.read("temp/temp.zvt"), QByteArray("an earlier copy"));
 }
 
 void TestMainWindow::stepMenusFollowTheFocus()

@@ -12,7 +12,6 @@
 #include "httpclient.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <cstring>
@@ -81,12 +80,36 @@ bool SubmissionRun::isUsableUrl(const QString &url)
     return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !u.host().isEmpty();
 }
 
+QString activityLogLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'\t')
+            out += ch;
+        else if (c < 0x20)
+            out += QChar(char16_t(0x2400 + c));
+        else if (c == 0x7F)
+            out += QChar(char16_t(0x2421));
+        else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
+            out += QStringLiteral("<U+%1>").arg(unsigned(c), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += ch;
+    }
+    return out;
+}
+
 QString SubmissionRun::historyFileName(const QDateTime &when)
 {
     return QStringLiteral("Sub-") + when.toString(QStringLiteral("MMddyyHHmm")) + QStringLiteral(".qpx");
 }
 
 namespace {
+// Beside the history files, in the folder they share; hidden, so that it does not stand among them.
+const QString kHistoryLockName = QStringLiteral(".history.lock");
+constexpr int kHistoryLockPollMs = 20;
+
 bool isAscii(const QByteArray &bytes)
 {
     for (const char c : bytes)
@@ -96,14 +119,28 @@ bool isAscii(const QByteArray &bytes)
 }
 } // namespace
 
-QString SubmissionRun::saveHistoryFile(const QString &programFolder, const QStringList &lines, const QDateTime &when)
+QString SubmissionRun::saveHistoryFile(const QString &programFolder, const QStringList &lines, const QDateTime &when,
+                                       RunClock &clock)
 {
-    const QString path = resolvePath(programFolder + QStringLiteral("history\\") + historyFileName(when));
+    const QString folder = programFolder + QStringLiteral("history\\");
+    const QString path = resolvePath(folder + historyFileName(when));
     const QString text = joinTextLines(lines);
+    // Runs of other windows or users that end in the same minute read, extend and replace this
+    // same file: they take turns, so that none replaces it with a copy that lacks another's log.
+    WriteLock lock(folder + kHistoryLockName, path);
+    for (int waited = 0; !lock.tryLock(); waited += kHistoryLockPollMs) {
+        if (waited >= HistoryLockWaitMs)
+            throw EFileError(QStringLiteral("Cannot write file \"%1\". Another run kept the history folder locked for "
+                                            "more than %2 seconds (lock file \"%3\").")
+                                 .arg(path)
+                                 .arg(HistoryLockWaitMs / 1000)
+                                 .arg(resolvePath(folder + kHistoryLockName)));
+        clock.pause(kHistoryLockPollMs);
+    }
     // Two runs that end in the same minute share a name: the earlier log stays in front.
     QByteArray earlier;
-    if (QFileInfo::exists(path)) {
-        earlier = readFileBytes(path);
+    if (const std::optional<QByteArray> found = readOwnFile(path)) {
+        earlier = *found;
         if (!earlier.isEmpty() && !earlier.endsWith("\r\n"))
             earlier += "\r\n";
         earlier += "\r\n";
@@ -120,7 +157,7 @@ QString SubmissionRun::saveHistoryFile(const QString &programFolder, const QStri
             earlier = cp1252::decode(earlier).toUtf8();
         bytes = earlier + text.toUtf8();
     }
-    writeFileSafely(path, bytes);
+    writeOwnFileSafely(path, bytes);
     return path;
 }
 
@@ -226,7 +263,7 @@ SubmissionRun::Result SubmissionRun::submit(SubmissionValueSet &values, const QS
     // 8. A log that cannot be saved is still offered below.
     const QStringList log = m_display.logLines();
     try {
-        m_historyPath = saveHistoryFile(programFolder, log, m_clock.now());
+        m_historyPath = saveHistoryFile(programFolder, log, m_clock.now(), m_clock);
     } catch (const Exception &e) {
         messages().error(e.message());
     }

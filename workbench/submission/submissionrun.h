@@ -1,12 +1,12 @@
 // One submission run (Submit Now), its texts and what it shows while it works.
 #pragma once
+#include "runclock.h"
 #include "submissionvalues.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-class RunClock;
 class TickHTTP;
 
 // The system's own texts of a run.
@@ -23,15 +23,23 @@ inline const QString Completed = QStringLiteral("The submission project has comp
 inline const QString Stopped = QStringLiteral("Submission Process Stopped by User");
 } // namespace SubmissionText
 
+// A text as one line of the activity monitor, and so of the history file and the report. What
+// could end, split or forge a line there (Ctrl-Z ends a text file, CR and Qt's paragraph breaks
+// start a new line) or has no place in a text file is shown in a visible form instead: each C0
+// control but HTAB as its Control Picture (U+2400 + code, so NUL is U+2400 and Ctrl-Z U+241A),
+// DEL as U+2421, and a C1 control, U+2028, U+2029, U+FDD0 and U+FDD1 as "<U+XXXX>".
+QString activityLogLine(const QString &text);
+
 // What a run shows while it works: step 3 of the main window, or the lines of the command-line
 // tool. Only the log is required; the rest is display.
 class SubmissionDisplay
 {
 public:
     virtual ~SubmissionDisplay() = default;
-    // The activity monitor. Its lines at the end of the run are the history file.
+    // The activity monitor. Its lines at the end of the run are the history file. A run's texts
+    // become lines through activityLogLine here, whatever the display.
     virtual void clearLog() = 0;
-    virtual void addLogLine(const QString &line) = 0;
+    void addLogLine(const QString &text) { appendLogLine(activityLogLine(text)); }
     virtual QStringList logLines() const = 0;
 
     virtual void setPanel(int, const QString &) {}
@@ -46,6 +54,9 @@ public:
     virtual void showReport(const QString &) {}
     // The step 3 reset that ends every run that got past its checks.
     virtual void resetStep3() {}
+
+protected:
+    virtual void appendLogLine(const QString &line) = 0;
 };
 
 // One submission run (Submit Now): for every engine, its category, its definition, one GET and
@@ -81,11 +92,16 @@ public:
     static bool isUsableUrl(const QString &url);
 
     static QString historyFileName(const QDateTime &when); // "Sub-" + MMddyyHHmm + ".qpx"
+    // How long a run waits for another run that is saving into the same history folder.
+    static constexpr int HistoryLockWaitMs = 10000;
     // Saves the lines (CR LF after each) as programFolder + "history\" + the name for when:
     // Windows-1252, or UTF-8 for the whole file when a line holds a character Windows-1252
     // lacks. A file of the same minute is kept: the lines go after it, following an empty line.
-    // Returns the path; throws EFileError naming the file and the reason.
-    static QString saveHistoryFile(const QString &programFolder, const QStringList &lines, const QDateTime &when);
+    // Runs that save into one folder at once take turns; the wait for the turn goes through
+    // clock. A link at the file's name is refused. Returns the path; throws EFileError naming
+    // the file and the reason.
+    static QString saveHistoryFile(const QString &programFolder, const QStringList &lines, const QDateTime &when,
+                                   RunClock &clock = runClock());
 
     // The pre-submission report's lines.
     static QStringList preSubmissionReport(const SubmissionValueSet &values, int pageCount, const QString &pageUrl,

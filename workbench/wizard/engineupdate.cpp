@@ -252,7 +252,7 @@ EngineListUpdate::Outcome EngineListUpdate::run(const QString &programFolder, co
     GridData list;
     try {
         list = parseGridText(listBytes, listFile, GridTextTarget::GridAndListView);
-        writeFileSafely(listFile, listBytes);
+        writeOwnFileSafely(listFile, listBytes);
         m_display.reloadViews(listFile);
     } catch (const Exception &) {
         messages().error(kLoadFailed);
@@ -330,7 +330,7 @@ EngineListUpdate::Fetch EngineListUpdate::fetchDefinitions(const GridData &list,
             // An error page served as a success must not cost the engine its working definition.
             if (!isDefinitionText(bytes))
                 throw Exception(QStringLiteral("The download for ") + name + QStringLiteral(" is not an engine definition"));
-            writeFileSafely(target, bytes);
+            writeOwnFileSafely(target, bytes);
         } catch (const EHttpAborted &) {
             throw;
         } catch (const Exception &) {

@@ -25,7 +25,6 @@ public:
     ~Step3Display() override { setHourglass(false); }
 
     void clearLog() override { f->Memo1->clear(); }
-    void addLogLine(const QString &line) override { f->Memo1->appendPlainText(line); }
     QStringList logLines() const override
     {
         const QString text = exactText(f->Memo1, u"\n");
@@ -48,6 +47,9 @@ public:
         Form3->ShowModal();
     }
     void resetStep3() override { f->step3Reset(); }
+
+protected:
+    void appendLogLine(const QString &line) override { f->Memo1->appendPlainText(line); }
 
 private:
     TForm1 *f;
@@ -142,5 +144,6 @@ void TForm1::CheckBox1Click()
 
 void TForm1::geturlEndTransfer()
 {
-    Memo1->appendPlainText(SubmissionText::Status + geturl->StatusLine());
+    // Also outside a run (the engine list update): the status line becomes a log line by the same rule.
+    Memo1->appendPlainText(activityLogLine(SubmissionText::Status + geturl->StatusLine()));
 }
