@@ -111,7 +111,7 @@ Outcome run(const QByteArray &bytes, HttpResponseReader::Kind kind, qint64 piece
 
 // The first byte chooses the kind of answer and the padding, the next four seed the sizes; the
 // rest is what the server sends. Padding puts a header of nearly MaxHeadBytes after the first
-// line, so that the head's bound is met by short inputs.
+// line, so that the head's bound is met by short inputs; it is slow, so one input in eight has it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 5)
@@ -120,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint32_t seed = uint32_t(data[1]) | uint32_t(data[2]) << 8 | uint32_t(data[3]) << 16 | uint32_t(data[4]) << 24;
     QByteArray bytes(reinterpret_cast<const char *>(data) + 5, qsizetype(size - 5));
     const auto kind = flags & 1 ? HttpResponseReader::TunnelAnswer : HttpResponseReader::Response;
-    if (flags & 2) {
+    if ((flags & 0x0e) == 0x0e) {
         const qsizetype lineEnd = bytes.indexOf('\n');
         const qsizetype at = lineEnd < 0 ? bytes.size() : lineEnd + 1;
-        const qsizetype fill = HttpResponseReader::MaxHeadBytes - 64 + (flags >> 2);
+        const qsizetype fill = HttpResponseReader::MaxHeadBytes - 64 + (flags >> 4) * 8;
         bytes.insert(at, "X-Pad: " + QByteArray(fill, 'p') + "\r\n");
     }
     const Outcome whole = run(bytes, kind, 0, 0, seed);

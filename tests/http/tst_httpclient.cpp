@@ -120,10 +120,8 @@ private slots:
     void httpsThroughProxyTunnel();
     void statusLineAsSent_data();
     void statusLineAsSent();
-    void headControlCharacters_data();
-    void headControlCharacters();
-    void realHeads_data();
-    void realHeads();
+    void headsReadOrRefused_data();
+    void headsReadOrRefused();
 };
 
 void TestTickHttp::okStoresBodyOrDropsIt()
@@ -907,69 +905,50 @@ void TestTickHttp::statusLineAsSent()
     QVERIFY2(refused.contains(QStringLiteral("(HTTP/1.0 407 Anmeldung n\u00f6tig)")), qPrintable(refused));
 }
 
-void TestTickHttp::headControlCharacters_data()
+void TestTickHttp::headsReadOrRefused_data()
 {
     QTest::addColumn<QByteArray>("raw");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("error"); // empty: the response is read
     const QByteArray ok = "HTTP/1.1 200 OK";
     const QByteArray rest = "\r\nContent-Length: 4\r\n\r\nbody";
+    // Heads real servers send: long lines, many lines, a blank before a colon.
+    QTest::newRow("11 KB Content-Security-Policy")
+        << ok + "\r\nContent-Security-Policy: script-src " + QByteArray("'sha256-0123456789abcdef' ").repeated(440) + rest << "";
+    QTest::newRow("300 Set-Cookie lines") << ok + QByteArray("\r\nSet-Cookie: id=1; Path=/; HttpOnly").repeated(300) + rest << "";
+    QTest::newRow("blank before the colon") << ok + "\r\nServer : x" + rest << "";
+    // A bare CR is a blank, in a value as in the reason.
+    QTest::newRow("bare CR in a value") << ok + "\r\nX-A: 200 OK\rStatus: HTTP/1.1 500 FAKE" + rest << "";
+    // Any other control character would reach the log and the history file: the response is
+    // malformed.
     QTest::newRow("Ctrl-Z in the reason") << ok + "\x1a" + rest << "malformed status line";
     QTest::newRow("NUL in the reason") << ok + QByteArray(1, '\0') + rest << "malformed status line";
     QTest::newRow("ESC in the reason") << ok + "\x1b[2J" + rest << "malformed status line";
     QTest::newRow("Ctrl-Z in a value") << ok + "\r\nX-A: a\x1a" + rest << "malformed header line";
     QTest::newRow("NUL in a value") << ok + "\r\nX-A: a" + QByteArray(1, '\0') + rest << "malformed header line";
     QTest::newRow("ESC in a value") << ok + "\r\nX-A: \x1b]0;t\x07" + rest << "malformed header line";
-    // A bare CR is a blank, in a value as in the reason: the response is read.
-    QTest::newRow("bare CR in a value") << ok + "\r\nX-A: 200 OK\rStatus: HTTP/1.1 500 FAKE" + rest << "";
 }
 
-void TestTickHttp::headControlCharacters()
+void TestTickHttp::headsReadOrRefused()
 {
-    // A control character in the head would reach the log and the history file: the response is
-    // malformed, and fails as one, before any event of a response.
     QFETCH(QByteArray, raw);
     QFETCH(QString, error);
     ScriptedHttpServer server;
-    server.script("/c", ScriptedResponse::rawBytes(raw));
+    server.script("/h", ScriptedResponse::rawBytes(raw));
     TickHTTP http;
     Events events(http);
-    http.setURL(server.url(QStringLiteral("/c")));
+    http.setURL(server.url(QStringLiteral("/h")));
     const QString raised = runGet(http, events);
     if (error.isEmpty()) {
         QCOMPARE(raised, QString());
+        QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 200 OK"));
         QCOMPARE(events.body, QByteArray("body"));
-        QCOMPARE(http.StatusLine(), QStringLiteral("HTTP/1.1 200 OK"));
         return;
     }
+    // Refused as a malformed response is: before any event of a response.
     QVERIFY2(raised.contains(error), qPrintable(raised));
     QCOMPARE(events.count(QStringLiteral("start")), 0);
     QCOMPARE(events.count(QStringLiteral("end")), 0);
     QCOMPARE(http.StatusLine(), QString());
-}
-
-void TestTickHttp::realHeads_data()
-{
-    QTest::addColumn<QByteArray>("raw");
-    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
-    const QByteArray end = "Content-Length: 4\r\n\r\nbody";
-    QTest::newRow("11 KB Content-Security-Policy")
-        << ok + "Content-Security-Policy: script-src " + QByteArray("'sha256-0123456789abcdef' ").repeated(440) + "\r\n" + end;
-    QTest::newRow("300 Set-Cookie lines") << ok + QByteArray("Set-Cookie: id=1; Path=/; HttpOnly\r\n").repeated(300) + end;
-    QTest::newRow("blank before the colon") << ok + "Server : x\r\n" + end;
-}
-
-void TestTickHttp::realHeads()
-{
-    // Heads real servers send are read: long lines, many lines, a blank before a colon.
-    QFETCH(QByteArray, raw);
-    ScriptedHttpServer server;
-    server.script("/r", ScriptedResponse::rawBytes(raw));
-    TickHTTP http;
-    Events events(http);
-    http.setURL(server.url(QStringLiteral("/r")));
-    QCOMPARE(runGet(http, events), QString());
-    QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 200 OK"));
-    QCOMPARE(events.body, QByteArray("body"));
 }
 
 QTEST_MAIN(TestTickHttp)
