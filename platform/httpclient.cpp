@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-static_assert(TickHTTP::MaxHeadLineBytes == HttpTransport::MaxHeadLineBytes);
+static_assert(TickHTTP::MaxHeadBytes == HttpTransport::MaxHeadBytes);
 static_assert(TickHTTP::ReadBufferBytes == HttpTransport::ReadBufferBytes);
 
 namespace {
@@ -442,7 +442,7 @@ void TickHTTP::get()
     // The head of the response the caller asked for: the events learn of it.
     auto startResponse = [this, &t, &deliver] {
         d->statusCode = t.transport->statusCode();
-        d->statusLine = QStringLiteral("HTTP/1.1 %1 %2").arg(d->statusCode).arg(QString::fromUtf8(t.transport->reasonPhrase()));
+        d->statusLine = headText(t.transport->statusLine());
         d->responseUrl = QString::fromUtf8(t.hop.wire);
         t.started = true;
         return deliver([this] { emit OnStatus(QStringLiteral("Receiving response")); })

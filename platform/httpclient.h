@@ -34,8 +34,9 @@ public:
 // OnStatus "Transfer complete" or the failure's text; OnEndTransfer when OnStartTransfer came
 // (also for a 404, or a transfer cut short or refused after its head); then the Get returns or
 // raises. A request that fails before any response (refused, unknown host, time-out before the
-// head, a head that cannot be read: a malformed status line or length, a status line or header
-// line longer than MaxHeadLineBytes, a head too long as a whole) raises without OnEndTransfer. The body comes in pieces of at most ReadBufferBytes, and the network is read
+// head, a head that cannot be read: a malformed status line, header line or length, a control
+// character in the head, a head longer than MaxHeadBytes, more interim 1xx heads than a server
+// sends) raises without OnEndTransfer. The body comes in pieces of at most ReadBufferBytes, and the network is read
 // no faster than the handlers take them; a handler that lets events through gets the next
 // piece only after it has returned. A body past BodyCap is delivered up to the cap and then
 // fails the Get. Redirects are followed inside the Get (at most
@@ -88,7 +89,8 @@ public:
     int MaxRedirects = 5;
     qint64 BodyCap = -1; // bytes; -1 for no cap; a longer body fails the Get
 
-    // The last response: "HTTP/1.1 " + code + " " + reason phrase; empty when none arrived.
+    // The last response's status line as the server sent it ("HTTP/1.0 202", its reason phrase
+    // read as UTF-8 where it is valid UTF-8 and as Latin-1 otherwise); empty when none arrived.
     QString StatusLine() const;
     int StatusCode() const;
     // The URL the last response came from: URL, or where its redirects led, as it was requested
@@ -96,8 +98,9 @@ public:
     // arrived. Known from OnStartTransfer on.
     QString ResponseURL() const;
 
-    // A status line or header line longer than this fails the Get as if no response came.
-    static constexpr qsizetype MaxHeadLineBytes = 8 * 1024;
+    // A response head longer than this (its lines may be of any length within it) fails the Get
+    // as if no response came.
+    static constexpr qsizetype MaxHeadBytes = 256 * 1024;
     // The most of a body held at a time: the network is read no faster than the events take it.
     static constexpr qint64 ReadBufferBytes = 256 * 1024;
 

@@ -127,6 +127,10 @@ private slots:
     void proxyServer();
     void httpsNeverRedirectsToHttp();
     void httpsThroughProxyTunnel();
+    void statusLineAsSent_data();
+    void statusLineAsSent();
+    void headsReadOrRefused_data();
+    void headsReadOrRefused();
 };
 
 void TestTickHttp::okStoresBodyOrDropsIt()
@@ -182,8 +186,8 @@ void TestTickHttp::failures_data()
     const ScriptedResponse none;
     QTest::newRow("404") << ScriptedResponse::status("HTTP/1.1 404 Not Found", "gone") << false << 30000 << qint64(-1)
                          << "HTTP/1.1 404 Not Found" << "answered \"HTTP/1.1 404 Not Found\"";
-    QTest::newRow("reason rebuilt") << ScriptedResponse::status("HTTP/1.0 503 Busy  Now") << false << 30000 << qint64(-1)
-                                    << "HTTP/1.1 503 Busy  Now" << "503";
+    QTest::newRow("status line as sent") << ScriptedResponse::status("HTTP/1.0 503 Busy  Now") << false << 30000
+                                         << qint64(-1) << "HTTP/1.0 503 Busy  Now" << "answered \"HTTP/1.0 503 Busy  Now\"";
     QTest::newRow("3xx not followed") << ScriptedResponse::status("HTTP/1.1 304 Not Modified") << false << 30000
                                       << qint64(-1) << "HTTP/1.1 304 Not Modified" << "304";
     QTest::newRow("refused") << none << true << 30000 << qint64(-1) << "" << "Cannot get";
@@ -206,17 +210,14 @@ void TestTickHttp::failures_data()
     QTest::newRow("body over cap") << ScriptedResponse::ok(QByteArray(5000, 'x')) << false << 30000 << qint64(4999)
                                    << "HTTP/1.1 200 OK" << "larger than 4999 bytes";
 
-    // Head lines past 8 KiB are no response at all: nothing of them is shown or logged.
+    // A head past 256 KiB is no response at all: nothing of it is shown or logged.
     QTest::newRow("huge status line") << ScriptedResponse::status("HTTP/1.1 200 " + QByteArray(256 * 1024, 'r'))
-                                      << false << 30000 << qint64(-1) << "" << "status line longer than 8192 bytes";
-    QTest::newRow("status line one byte too long")
-        << ScriptedResponse::status("HTTP/1.1 200 " + QByteArray(8192 - 12, 'r')) << false << 30000 << qint64(-1) << ""
-        << "status line longer than 8192 bytes";
-    QTest::newRow("huge header") << ScriptedResponse::ok("body").header("X-Filler", QByteArray(9000, 'h')) << false
-                                 << 30000 << qint64(-1) << "" << "header line longer than 8192 bytes";
+                                      << false << 30000 << qint64(-1) << "" << "head longer than 262144 bytes";
+    QTest::newRow("huge header") << ScriptedResponse::ok("body").header("X-Filler", QByteArray(300 * 1024, 'h')) << false
+                                 << 30000 << qint64(-1) << "" << "head longer than 262144 bytes";
     QTest::newRow("huge header on a redirect")
-        << ScriptedResponse::redirect("/elsewhere").header("X-Filler", QByteArray(9000, 'h')) << false << 30000
-        << qint64(-1) << "" << "header line longer than 8192 bytes";
+        << ScriptedResponse::redirect("/elsewhere").header("X-Filler", QByteArray(300 * 1024, 'h')) << false << 30000
+        << qint64(-1) << "" << "head longer than 262144 bytes";
 }
 
 void TestTickHttp::failures()
@@ -273,8 +274,10 @@ void TestTickHttp::endlessBody_data()
     QTest::newRow("chunked, cap") << int(FloodServer::Chunked) << cap << "larger than 3145735 bytes";
     QTest::newRow("plain, no cap") << int(FloodServer::Plain) << qint64(-1) << "timed out after 2000 ms";
     QTest::newRow("chunked, no cap") << int(FloodServer::Chunked) << qint64(-1) << "timed out after 2000 ms";
-    // No response at all: a head line without end is refused once it passes 8 KiB.
-    QTest::newRow("header line without end") << int(FloodServer::Header) << qint64(-1) << "header line longer than 8192 bytes";
+    // No response at all: a head line without end is refused once the head passes 256 KiB, an
+    // endless stream of interim answers after a few of them.
+    QTest::newRow("header line without end") << int(FloodServer::Header) << qint64(-1) << "head longer than 262144 bytes";
+    QTest::newRow("endless 100 Continue") << int(FloodServer::Interim) << qint64(-1) << "more than 32 interim responses";
 }
 
 void TestTickHttp::endlessBody()
@@ -307,7 +310,7 @@ void TestTickHttp::endlessBody()
     }
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(raised.contains(message), qPrintable(raised));
-    const bool headless = mode == FloodServer::Header;
+    const bool headless = mode == FloodServer::Header || mode == FloodServer::Interim;
     QVERIFY2(elapsed <= (bodyCap < 0 && !headless ? 2400 : 1000), qPrintable(QString::number(elapsed)));
     QCOMPARE(ends, headless ? 0 : 1);
     QCOMPARE(http.StatusLine(), headless ? QString() : QStringLiteral("HTTP/1.1 200 OK"));
@@ -506,6 +509,9 @@ void TestTickHttp::responseFraming_data()
     QTest::addColumn<QString>("error");      // empty: the Get succeeds
     QTest::addColumn<bool>("responded");     // OnStartTransfer and OnEndTransfer came
 
+    // The framing itself is tested on the reader (test_httpresponse); these rows are the ways
+    // it meets the socket and the events: an end by framing on an open connection, an end by
+    // the close, a failure before and after the head.
     const QByteArray ok = "HTTP/1.1 200 OK\r\n";
     const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
     QTest::newRow("chunks with extensions and trailers")
@@ -515,41 +521,18 @@ void TestTickHttp::responseFraming_data()
         << "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </s.css>\r\n\r\n" + ok
                + "Content-Length: 2\r\n\r\nok"
         << true << QByteArray("ok") << "" << true;
-    QTest::newRow("length ends the body") << ok + "Content-Length: 5\r\n\r\nfive!more" << true << QByteArray("five!")
-                                          << "" << true;
-    QTest::newRow("same length twice") << ok + "Content-Length: 3, 3\r\n\r\nabc" << true << QByteArray("abc") << ""
-                                       << true;
-    QTest::newRow("204 has no body") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << true << QByteArray() << ""
-                                     << true;
     QTest::newRow("304 has no body") << QByteArray("HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n")
                                      << true << QByteArray() << "answered \"HTTP/1.1 304 Not Modified\"" << true;
     QTest::newRow("body until close") << QByteArray("HTTP/1.0 200 OK\r\nServer: old\r\n\r\nto the end") << false
                                       << QByteArray("to the end") << "" << true;
-    QTest::newRow("bare line ends") << QByteArray("HTTP/1.1 200 OK\nContent-Length: 3\n\nabc") << true
-                                    << QByteArray("abc") << "" << true;
-
     QTest::newRow("malformed status line") << QByteArray("HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n") << false
                                            << QByteArray() << "malformed status line" << false;
-    QTest::newRow("no status line") << QByteArray("<html>hello</html>\r\n") << false << QByteArray()
-                                    << "malformed status line" << false;
-    QTest::newRow("negative length") << ok + "Content-Length: -5\r\n\r\nabc" << false << QByteArray()
-                                     << "malformed Content-Length" << false;
     QTest::newRow("lengths that differ") << ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef" << false
                                          << QByteArray() << "malformed Content-Length" << false;
-    QTest::newRow("other transfer coding") << ok + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" << false
-                                           << QByteArray() << "transfer coding other than chunked" << false;
-    QTest::newRow("too many header lines") << ok + QByteArray("X-N: 1\r\n").repeated(300) + "\r\n" << false
-                                           << QByteArray() << "more than 256 head lines" << false;
-    QTest::newRow("head too large") << ok + ("X-Big: " + QByteArray(8000, 'b') + "\r\n").repeated(9) + "\r\n" << false
-                                    << QByteArray() << "head longer than 65536 bytes" << false;
-    QTest::newRow("body shorter than its length") << ok + "Content-Length: 10\r\n\r\nabc" << false
-                                                  << QByteArray("abc") << "closed before the end of the body" << true;
     QTest::newRow("chunked body cut short") << chunked + "5\r\nhello\r\n5\r\nwor" << false << QByteArray("hellowor")
                                             << "closed before the end of the body" << true;
     QTest::newRow("bad chunk size") << chunked + "5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n" << true
                                     << QByteArray("hello") << "malformed chunk size" << true;
-    QTest::newRow("chunk longer than its size") << chunked + "2\r\nabc\r\n0\r\n\r\n" << true << QByteArray("ab")
-                                                << "chunk longer than its size" << true;
 }
 
 void TestTickHttp::responseFraming()
@@ -1085,6 +1068,93 @@ void TestTickHttp::handlerErrorEndsTransfer()
     http.setURL(server.url(QStringLiteral("/t")));
     QVERIFY_THROWS_EXCEPTION(EFileError, http.setAction(TickHTTP::ickhttpGet));
     QVERIFY(!http.busy());
+}
+
+void TestTickHttp::statusLineAsSent_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("statusLine");
+    QTest::newRow("HTTP/1.0") << QByteArray("HTTP/1.0 200 OK") << QStringLiteral("HTTP/1.0 200 OK");
+    QTest::newRow("no reason") << QByteArray("HTTP/1.0 202") << QStringLiteral("HTTP/1.0 202");
+    QTest::newRow("UTF-8 reason") << QByteArray("HTTP/1.1 404 Nicht gefunden \xc3\xbc")
+                                  << QStringLiteral("HTTP/1.1 404 Nicht gefunden \u00fc");
+    QTest::newRow("Latin-1 reason") << QByteArray("HTTP/1.1 404 Nicht gefunden \xfc")
+                                    << QStringLiteral("HTTP/1.1 404 Nicht gefunden \u00fc");
+    // A bare CR is a blank: the status line stays one line and forges no second one.
+    QTest::newRow("bare CR in the reason") << QByteArray("HTTP/1.1 200 OK\rStatus: HTTP/1.1 500 FAKE")
+                                           << QStringLiteral("HTTP/1.1 200 OK Status: HTTP/1.1 500 FAKE");
+}
+
+void TestTickHttp::statusLineAsSent()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, statusLine);
+    ScriptedHttpServer server;
+    server.script("/s", ScriptedResponse::status(sent, "body"));
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url(QStringLiteral("/s")));
+    const QString raised = runGet(http, events);
+    QCOMPARE(events.statusAtEnd, statusLine);
+    QCOMPARE(http.StatusLine(), statusLine);
+    if (http.StatusCode() >= 300)
+        QVERIFY2(raised.endsWith(QStringLiteral("answered \"%1\"").arg(statusLine)), qPrintable(raised));
+    else
+        QCOMPARE(raised, QString());
+
+    // A proxy's refusal of a tunnel is named by its status line as sent, too.
+    TunnelProxy proxy;
+    proxy.refusal = "HTTP/1.0 407 Anmeldung n\xf6tig\r\nContent-Length: 0\r\n\r\n";
+    http.ProxyServer = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
+    http.setURL(QStringLiteral("https://127.0.0.1:%1/s").arg(closedLocalPort()));
+    const QString refused = runGet(http, events);
+    QVERIFY2(refused.contains(QStringLiteral("(HTTP/1.0 407 Anmeldung n\u00f6tig)")), qPrintable(refused));
+}
+
+void TestTickHttp::headsReadOrRefused_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("error"); // empty: the response is read
+    const QByteArray ok = "HTTP/1.1 200 OK";
+    const QByteArray rest = "\r\nContent-Length: 4\r\n\r\nbody";
+    // Heads real servers send: long lines, many lines, a blank before a colon.
+    QTest::newRow("11 KB Content-Security-Policy")
+        << ok + "\r\nContent-Security-Policy: script-src " + QByteArray("'sha256-0123456789abcdef' ").repeated(440) + rest << "";
+    QTest::newRow("300 Set-Cookie lines") << ok + QByteArray("\r\nSet-Cookie: id=1; Path=/; HttpOnly").repeated(300) + rest << "";
+    QTest::newRow("blank before the colon") << ok + "\r\nServer : x" + rest << "";
+    // A bare CR is a blank, in a value as in the reason.
+    QTest::newRow("bare CR in a value") << ok + "\r\nX-A: 200 OK\rStatus: HTTP/1.1 500 FAKE" + rest << "";
+    // Any other control character would reach the log and the history file: the response is
+    // malformed.
+    QTest::newRow("Ctrl-Z in the reason") << ok + "\x1a" + rest << "malformed status line";
+    QTest::newRow("NUL in the reason") << ok + QByteArray(1, '\0') + rest << "malformed status line";
+    QTest::newRow("ESC in the reason") << ok + "\x1b[2J" + rest << "malformed status line";
+    QTest::newRow("Ctrl-Z in a value") << ok + "\r\nX-A: a\x1a" + rest << "malformed header line";
+    QTest::newRow("NUL in a value") << ok + "\r\nX-A: a" + QByteArray(1, '\0') + rest << "malformed header line";
+    QTest::newRow("ESC in a value") << ok + "\r\nX-A: \x1b]0;t\x07" + rest << "malformed header line";
+}
+
+void TestTickHttp::headsReadOrRefused()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, error);
+    ScriptedHttpServer server;
+    server.script("/h", ScriptedResponse::rawBytes(raw));
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url(QStringLiteral("/h")));
+    const QString raised = runGet(http, events);
+    if (error.isEmpty()) {
+        QCOMPARE(raised, QString());
+        QCOMPARE(events.statusAtEnd, QStringLiteral("HTTP/1.1 200 OK"));
+        QCOMPARE(events.body, QByteArray("body"));
+        return;
+    }
+    // Refused as a malformed response is: before any event of a response.
+    QVERIFY2(raised.contains(error), qPrintable(raised));
+    QCOMPARE(events.count(QStringLiteral("start")), 0);
+    QCOMPARE(events.count(QStringLiteral("end")), 0);
+    QCOMPARE(http.StatusLine(), QString());
 }
 
 QTEST_MAIN(TestTickHttp)

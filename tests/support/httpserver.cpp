@@ -371,10 +371,13 @@ QString FloodServer::url(const QString &target) const { return QStringLiteral("h
 void FloodServer::run()
 {
     const QByteArray block(64 * 1024, 'f');
-    const QByteArray piece = m_mode == Chunked ? QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n" : block;
-    const QByteArray head = m_mode == Chunked  ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                            : m_mode == Header ? "HTTP/1.1 200 OK\r\nX-Filler: "
-                                               : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const QByteArray piece = m_mode == Chunked   ? QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n"
+                             : m_mode == Interim ? QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(1000)
+                                                 : block;
+    const QByteArray head = m_mode == Chunked   ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                            : m_mode == Header  ? "HTTP/1.1 200 OK\r\nX-Filler: "
+                            : m_mode == Interim ? "HTTP/1.1 100 Continue\r\n\r\n"
+                                                : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
     // Every wait is short, so that the destructor's stop is seen within a tenth of a second.
     const timeval tick{0, 100 * 1000};
     while (!m_stop) {

@@ -128,11 +128,11 @@ private:
 // A hostile server on 127.0.0.1, in a thread of its own so that it floods the client as a remote
 // host would, however busy the test's event loop is: every request gets "HTTP/1.1 200 OK" and
 // then a body without end (no length, or in chunks), or a header line without end, sent as
-// fast as the client takes it.
+// fast as the client takes it; or, in place of all that, "HTTP/1.1 100 Continue" heads without end.
 class FloodServer
 {
 public:
-    enum Mode { Plain, Chunked, Header };
+    enum Mode { Plain, Chunked, Header, Interim };
     explicit FloodServer(Mode mode);
     ~FloodServer();
     quint16 port() const { return m_port; }
