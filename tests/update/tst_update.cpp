@@ -262,7 +262,7 @@ void TestUpdate::stepsInOrder()
     EngineListUpdate update(client, display);
     QCOMPARE(update.run(folder.path(), server.url(QString())), EngineListUpdate::Outcome::Completed);
     QCOMPARE(display.calls, (QStringList{"running 1", "hourglass 1", "status Getting New Definition List",
-                                         "reload " + folder.path() + "engines\\engines.txt",
+                                         "reload " + folder.path() + "engines/engines.txt",
                                          "status Getting Definition: A", "status Getting Definition: B",
                                          "status Engine Update Complete", "hourglass 0", "running 0", "quit"}));
     QCOMPARE(boxes.texts(), (QStringList{EngineListUpdate::confirmationText(), EngineListUpdate::kCompleteText}));

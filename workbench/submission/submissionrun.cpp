@@ -6,6 +6,7 @@
 #include "error.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "runclock.h"
 #include "safewrite.h"
 #include "textlines.h"
@@ -98,7 +99,7 @@ bool isAscii(const QByteArray &bytes)
 
 QString SubmissionRun::saveHistoryFile(const QString &programFolder, const QStringList &lines, const QDateTime &when)
 {
-    const QString path = resolvePath(programFolder + QStringLiteral("history\\") + historyFileName(when));
+    const QString path = resolvePath(programfiles::historyFolder(programFolder) + historyFileName(when));
     const QString text = joinTextLines(lines);
     // Two runs that end in the same minute share a name: the earlier log stays in front.
     QByteArray earlier;

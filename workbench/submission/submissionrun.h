@@ -81,7 +81,7 @@ public:
     static bool isUsableUrl(const QString &url);
 
     static QString historyFileName(const QDateTime &when); // "Sub-" + MMddyyHHmm + ".qpx"
-    // Saves the lines (CR LF after each) as programFolder + "history\" + the name for when:
+    // Saves the lines (CR LF after each) in the program folder's history folder, named for when:
     // Windows-1252, or UTF-8 for the whole file when a line holds a character Windows-1252
     // lacks. A file of the same minute is kept: the lines go after it, following an empty line.
     // Returns the path; throws EFileError naming the file and the reason.

@@ -5,6 +5,7 @@
 #include "gridtext.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "safewrite.h"
 #include "textlines.h"
 #include "httpclient.h"
@@ -229,7 +230,7 @@ EngineListUpdate::Outcome EngineListUpdate::run(const QString &programFolder, co
     m_display.setHourglass(true);
 
     const QTemporaryDir temp;
-    const QString listFile = programFolder + QStringLiteral("engines\\engines.txt");
+    const QString listFile = programfiles::engineList(programFolder);
 
     // The list.
     QByteArray listBytes;
