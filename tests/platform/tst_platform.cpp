@@ -39,7 +39,8 @@ private slots:
     void readErrorsShowSlashes();
     void helpOpensWithTheTopicAtTheTop_data();
     void helpOpensWithTheTopicAtTheTop();
-    void helpOpensCentredOnTheAsker();
+    void helpOpensOverTheAskerOnScreen_data();
+    void helpOpensOverTheAskerOnScreen();
     void boxCaptions_data();
     void boxCaptions();
     void codecRoundTripsEveryByte();
@@ -500,22 +501,45 @@ void TestPlatform::helpOpensWithTheTopicAtTheTop()
     QCOMPARE(help->cursorForPosition(QPoint(10, 3)).block().text(), heading);
 }
 
-void TestPlatform::helpOpensCentredOnTheAsker()
+void TestPlatform::helpOpensOverTheAskerOnScreen_data()
 {
+    QTest::addColumn<QRect>("asker");
+    QTest::addColumn<QString>("place"); // of the help's frame
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("middle of the screen") << QRect(area.center() - QPoint(200, 150), QSize(400, 300)) << "centred";
+    QTest::newRow("top-left corner") << QRect(area.topLeft(), QSize(300, 200)) << "top-left";
+    QTest::newRow("bottom-right corner") << QRect(area.bottomRight() - QPoint(299, 199), QSize(300, 200)) << "bottom-right";
+}
+
+// The help opens centred on the window that asked for it, and wholly on the screen, its frame and
+// title bar included, also when that window stands in a corner.
+void TestPlatform::helpOpensOverTheAskerOnScreen()
+{
+    QFETCH(QRect, asker);
+    QFETCH(QString, place);
     TempProgramFolder folder;
     setApplicationHelpFile(folder.file("sembrit.hlp"));
-    QWidget asker;
-    asker.setGeometry(500, 300, 400, 300);
-    asker.show();
-    asker.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&asker));
+    QWidget window;
+    window.setGeometry(asker);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     applicationHelp(0);
     QTextBrowser *help = helpWindow();
     QVERIFY(help);
     auto closeHelp = qScopeGuard([help] { help->close(); });
-    // Within the width of a window frame.
-    const QPoint offset = help->frameGeometry().center() - asker.frameGeometry().center();
-    QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+    const QRect area = window.screen()->availableGeometry();
+    const QRect shown = help->frameGeometry();
+    QVERIFY2(area.contains(shown), qPrintable(QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    if (place == "centred") {
+        // Within the width of a window frame.
+        const QPoint offset = shown.center() - window.frameGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+    } else if (place == "top-left") {
+        QCOMPARE(shown.topLeft(), area.topLeft());
+    } else {
+        QCOMPARE(shown.bottomRight(), area.bottomRight());
+    }
 }
 
 void TestPlatform::boxCaptions_data()
