@@ -328,7 +328,7 @@ void TForm1::buildLayout()
 void TForm1::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    auto item = [this](QMenu *menu, QAction *&action, const QString &name, const QString &caption) {
+    auto item = [](QMenu *menu, QAction *&action, const QString &name, const QString &caption) {
         action = menu->addAction(caption);
         action->setObjectName(name);
     };
