@@ -4,6 +4,7 @@
 #include "help.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -221,11 +222,11 @@ QString TForm1::syntaxHint()
 
 void TForm1::FormCreate()
 {
-    // The program folder comes first: the dialogs start in its "edata\".
+    // The program folder comes first: the dialogs start in its definitions folder.
     ProgramFolder = applicationFolder();
-    DatOpen.initialFolder = ProgramFolder + QStringLiteral("edata\\");
-    DatSave.initialFolder = ProgramFolder + QStringLiteral("edata\\");
-    setApplicationHelpFile(ProgramFolder + QStringLiteral("sembrit.hlp"));
+    DatOpen.initialFolder = programfiles::definitionsFolder(ProgramFolder);
+    DatSave.initialFolder = DatOpen.initialFolder;
+    setApplicationHelpFile(programfiles::helpFile(ProgramFolder));
     StatusBar1->setPanel(0, QStringLiteral("Ready"));
     StatusBar1->setPanel(1, QStringLiteral("No definition Loaded"));
 }

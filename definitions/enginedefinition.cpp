@@ -3,6 +3,7 @@
 #include "codec.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "safewrite.h"
 
 #include <QFile>
@@ -180,5 +181,5 @@ QString engineDefinitionPath(const QString &programFolder, const QString &engine
 {
     if (!isSafeFileName(engineName))
         throw Exception(QStringLiteral("The engine name \"%1\" cannot be used as a file name").arg(engineName));
-    return programFolder + QStringLiteral("edata\\") + engineName + QStringLiteral(".kvd");
+    return programfiles::engineDefinition(programFolder, engineName);
 }

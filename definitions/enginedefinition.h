@@ -58,7 +58,8 @@ void WriteEngineDefinition(const QString &path, bool usesCategories, const QStri
 // The definition bytes the writer stores; throws Exception for a string it refuses.
 QByteArray EngineDefinitionBytes(bool usesCategories, const QString &engineString);
 
-// The workbench's definition file of an engine: programFolder + "edata\" + name + ".kvd".
+// The workbench's definition file of an engine: name + ".kvd" in the program folder's
+// definitions folder, as it is on disk.
 // Raises Exception when the name cannot be a file name (see isSafeFileName), so a name taken
-// from a downloaded list never reaches outside "edata\".
+// from a downloaded list never reaches outside that folder.
 QString engineDefinitionPath(const QString &programFolder, const QString &engineName);

@@ -2,6 +2,7 @@
 // and the Editor's open page, offered as an automation server.
 #include "frontpage.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "safewrite.h"
 #include "settings.h"
 #include "textlines.h"
@@ -100,7 +101,7 @@ FrontPageConfig checkedConfig()
 FrontPageConfig FrontPageConfig::sampleWeb()
 {
     FrontPageConfig c;
-    c.webFolder = applicationFolder() + QStringLiteral("sampleweb/");
+    c.webFolder = programfiles::sampleWeb(applicationFolder());
     c.webUrl = QStringLiteral("http://www.example.com/");
     c.pageUrl = QStringLiteral("http://www.example.com/index.htm");
     return c;

@@ -18,6 +18,25 @@
 namespace {
 QString g_helpFile;
 
+// Where a window of `framed` size (frame included) opens: centred on `over`, moved as little as
+// needed to stand wholly inside `area` (at its top-left corner when it is larger than the area).
+QPoint helpWindowPosition(const QRect &over, const QSize &framed, const QRect &area)
+{
+    QPoint at = over.center() - QPoint(framed.width() / 2, framed.height() / 2);
+    at.setX(qMax(area.left(), qMin(at.x(), area.left() + area.width() - framed.width())));
+    at.setY(qMax(area.top(), qMin(at.y(), area.top() + area.height() - framed.height())));
+    return at;
+}
+
+// What the window manager's frame adds around a window (nothing until it has been shown).
+QMargins frameOf(const QWidget *window)
+{
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
 // The help window. It belongs to no window while no modal tool window is open; while one is, it is
 // a window of that tool window, since Qt lets input reach only the modal window and its own windows.
 class HelpBrowser : public QTextBrowser
@@ -100,13 +119,8 @@ public:
         const bool opening = !m_browser->isVisible();
         m_browser->setOwner(modal);
         m_browser->setWindowTitle(applicationTitle() + QStringLiteral(" Help"));
-        if (opening && asker != m_browser) {
-            const QRect over = asker ? asker->frameGeometry()
-                                     : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                        : QRect();
-            if (over.isValid())
-                m_browser->move(over.center() - m_browser->rect().center());
-        }
+        if (opening && asker != m_browser)
+            placeOver(asker);
         // Shown before the topic is sought, so that the text is laid out at the window's width.
         m_browser->show();
         QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
@@ -130,6 +144,24 @@ public:
 
 private:
     QPointer<HelpBrowser> m_browser;
+
+    // Centred on the window that asked (or on the screen), then moved and if need be made smaller
+    // so that the whole window, frame and title bar included, stands on the screen's free area.
+    void placeOver(QWidget *asker)
+    {
+        QScreen *screen = asker ? asker->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect over = asker ? asker->frameGeometry() : area;
+        // Before its first showing the help has no frame yet: the asker's stands in for it.
+        QMargins frame = frameOf(m_browser);
+        if (frame.isNull() && asker)
+            frame = frameOf(asker);
+        const QSize room = area.size().shrunkBy(frame);
+        m_browser->resize(m_browser->size().boundedTo(room));
+        m_browser->move(helpWindowPosition(over, m_browser->size().grownBy(frame), area));
+    }
 };
 
 HelpWindow g_window;

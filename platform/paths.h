@@ -2,7 +2,7 @@
 #pragma once
 #include <QString>
 
-// The programs spell their paths with "\" and in any letter case ("Engines\New.txt",
+// Paths may come written with "\" and in any letter case ("Engines\New.txt",
 // "engines\engines.txt"). resolvePath splits a path at "\" and "/" and matches every
 // component against what exists in its folder, an exact match first, then without regard
 // to case. Components that do not exist yet keep the spelling given, so a new file is

@@ -10,7 +10,7 @@ launcher=""
 command -v ccache >/dev/null && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   need=""
-  packages="cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev xvfb xauth fonts-dejavu-core poppler-utils x11-utils"
+  packages="cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev xvfb xauth fonts-dejavu-core poppler-utils x11-utils libglib2.0-bin"
   [ "$sanitize" = 1 ] && packages="$packages clang"
   for p in $packages; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"

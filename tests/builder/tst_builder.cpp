@@ -152,7 +152,7 @@ void TestBuilder::dialogs()
     QCOMPARE(f.dialogs.shown[0].options.title, QStringLiteral("Open data file"));
     QCOMPARE(f.dialogs.shown[1].options.title, QStringLiteral("Save data file as"));
     for (const auto &s : f.dialogs.shown) {
-        QCOMPARE(s.options.initialFolder, f.folder.path() + QStringLiteral("edata\\"));
+        QCOMPARE(s.options.initialFolder, f.folder.path() + QStringLiteral("edata/"));
         QCOMPARE(s.options.defaultExtension, QStringLiteral("KVD"));
         QCOMPARE(s.options.initialFileName, QStringLiteral("*.KVD"));
         QCOMPARE(FileDialogs::nameFilters(s.options), (QStringList{"Orlem Data File (*.KVD)", "All files (*)"}));

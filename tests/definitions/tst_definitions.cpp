@@ -355,7 +355,7 @@ void TestDefinitions::definitionPath()
     QFETCH(QString, name);
     QFETCH(bool, safe);
     if (safe) {
-        QCOMPARE(engineDefinitionPath(QStringLiteral("/opt/s/"), name), "/opt/s/edata\\" + name + ".kvd");
+        QCOMPARE(engineDefinitionPath(QStringLiteral("/opt/s/"), name), "/opt/s/edata/" + name + ".kvd");
     } else {
         QVERIFY_THROWS_EXCEPTION(Exception, engineDefinitionPath(QStringLiteral("/opt/s/"), name));
     }

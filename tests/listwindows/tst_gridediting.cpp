@@ -314,7 +314,7 @@ void TestGridEditing::saveAsAfterNewListProposesNewTxt()
     EditedListFile.clear();
     Telistbld3 w;
     w.RzToolbarButton2Click();
-    QCOMPARE(EditedListFile, folder.path() + "Engines\\New.txt");
+    QCOMPARE(EditedListFile, folder.path() + "engines/New.txt");
     dialogs.typed = {""};
     w.RzToolbarButton3Click();
     QCOMPARE(dialogs.shown.size(), 1);

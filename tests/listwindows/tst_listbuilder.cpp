@@ -3,8 +3,10 @@
 #include "listfixture.h"
 #include "widgets.h"
 #include "linkswindow.h"
+#include "listeditor.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,7 +37,7 @@ struct Builder
         folder.write("engines/links.txt", links);
         window = std::make_unique<Telistbld>();
     }
-    QString linksPath() const { return folder.path() + "Engines\\links.txt"; }
+    QString linksPath() const { return folder.path() + "engines/links.txt"; }
     QByteArray saved() const { return folder.read("engines/links.txt"); }
 };
 } // namespace
@@ -70,6 +72,8 @@ private slots:
     void linksWindowKeepsRowsBeforeABadWidth();
     void linksWindowWithoutList_data();
     void linksWindowWithoutList();
+    void messagesNameListsAsOnDisk_data();
+    void messagesNameListsAsOnDisk();
 
     void builderReloadsStep2();
     void reloadFailureEmptiesTheListOnly();
@@ -427,7 +431,7 @@ void TestListBuilder::linksWindowWithoutList()
     if (exists)
         folder.write("engines/links.txt", "");
     TForm6 w;
-    QCOMPARE(messages.texts(), QStringList{message.arg(folder.path() + "engines\\links.txt")});
+    QCOMPARE(messages.texts(), QStringList{message.arg(folder.path() + "engines/links.txt")});
     QCOMPARE(messages.boxes[0].kind, Kind::ApplicationError);
     QCOMPARE(w.enginesavail->itemCount(), 0);
     QVERIFY(w.t1->text().isEmpty());
@@ -511,6 +515,63 @@ void TestListBuilder::linksOpenerReloadsNothing()
     QCOMPARE(Form6, nullptr);
     QVERIFY(wb.messages.boxes.isEmpty());
     QCOMPARE(wb.ticks(), ticks);
+}
+
+void TestListBuilder::messagesNameListsAsOnDisk_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("listsFolder"); // the lists folder as it is spelled on disk
+    QTest::addColumn<QString>("file");        // in that folder
+    QTest::addColumn<QByteArray>("content");  // "FOLDER": a folder stands where the file should be; empty: missing
+    QTest::addColumn<QString>("message");     // %1: the file's path as it is on disk
+    const QByteArray folder = "FOLDER";
+    const QByteArray badWidth = "2,1\r\ncw 0,-3\r\n";
+    for (const QString lists : {"engines", "Engines"}) {
+        const QByteArray tag = lists.toLatin1();
+        QTest::addRow("builder Open, missing, %s", tag.data()) << "open" << lists << "links.txt" << QByteArray() << "File %1 not found.";
+        QTest::addRow("builder Open, a folder, %s", tag.data()) << "open" << lists << "links.txt" << folder << "%1 is a folder, not a file.";
+        QTest::addRow("links window, missing, %s", tag.data()) << "links" << lists << "links.txt" << QByteArray() << "File %1 not found.";
+        QTest::addRow("links window, a folder, %s", tag.data()) << "links" << lists << "links.txt" << folder << "%1 is a folder, not a file.";
+        QTest::addRow("links window, bad width, %s", tag.data())
+            << "links" << lists << "links.txt" << badWidth << "Column width -3 of column 0 is out of range in file %1.";
+        QTest::addRow("New List, missing, %s", tag.data()) << "new" << lists << "New.txt" << QByteArray() << "An Error occurred while opening: %1";
+        QTest::addRow("New List, a folder, %s", tag.data()) << "new" << lists << "New.txt" << folder << "An Error occurred while opening: %1";
+    }
+}
+
+// Every message names the list as it is on disk, with "/", whichever case the folder has, and a
+// folder in place of the list is not called missing.
+void TestListBuilder::messagesNameListsAsOnDisk()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, listsFolder);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    RecordingMessages messages;
+    RecordingHelp help;
+    TempProgramFolder folder;
+    if (listsFolder != "engines")
+        QVERIFY(QDir(folder.path()).rename("engines", listsFolder));
+    const QString path = folder.path() + listsFolder + "/" + file;
+    QVERIFY(QFile::remove(path));
+    if (content == "FOLDER")
+        QVERIFY(QDir().mkdir(path));
+    else if (!content.isEmpty())
+        folder.write(listsFolder + "/" + file, content);
+    ManualListFile.clear();
+    EditedListFile.clear();
+    if (command == "open") {
+        Telistbld w;
+        w.SpeedButton1->click();
+    } else if (command == "links") {
+        TForm6 w;
+    } else {
+        Telistbld3 w;
+        w.RzToolbarButton2->click();
+    }
+    QCOMPARE(messages.texts(), QStringList{message.arg(path)});
+    QVERIFY(ManualListFile.isEmpty() && EditedListFile.isEmpty());
 }
 
 QObject *newListBuilderTests() { return new TestListBuilder; }

@@ -35,7 +35,7 @@ struct Editor
         folder.write("engines/mine.txt", listFile(kEngines));
         window = std::make_unique<Telistbld3>();
     }
-    QString templatePath() const { return folder.path() + "Engines\\New.txt"; }
+    QString templatePath() const { return folder.path() + "engines/New.txt"; }
     // Opens engines/mine.txt through the dialog.
     void openMine()
     {
@@ -197,7 +197,7 @@ void TestListEditor::openDialogAndRoundTrip()
     const FileDialogs::Options &o = e.dialogs.shown[0].options;
     QCOMPARE(e.dialogs.shown[0].mode, Mode::Open);
     QCOMPARE(o.title, QString("Open Existing Engine List"));
-    QCOMPARE(o.initialFolder, e.folder.path() + "Engines");
+    QCOMPARE(o.initialFolder, e.folder.path() + "engines/");
     QCOMPARE(o.filters.size(), 2);
     QCOMPARE(o.filters[0], (QPair<QString, QString>{"Engine List (*.txt)", "*.txt"}));
     QCOMPARE(o.filters[1], (QPair<QString, QString>{"All Files (*.*)", "*.*"}));
@@ -365,7 +365,7 @@ void TestListEditor::import()
     const FileDialogs::Options &o = e.dialogs.shown[1].options;
     QCOMPARE(e.dialogs.shown[1].mode, Mode::Open);
     QCOMPARE(o.title, QString("Import Engine List"));
-    QCOMPARE(o.initialFolder, e.folder.path() + "imp\\");
+    QCOMPARE(o.initialFolder, e.folder.path() + "imp/");
     QCOMPARE(o.filters, (QList<QPair<QString, QString>>{{"*.*", "*.*"}}));
     QCOMPARE(e.messages.texts(), QStringList{"Imported: 4 successfully!"});
     QCOMPARE(e.messages.boxes[0].kind, Kind::Information);

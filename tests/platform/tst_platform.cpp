@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,6 +34,9 @@ private slots:
     void initTestCase();
     void settingsFilesByTheirNames_data();
     void settingsFilesByTheirNames();
+    void readmeSettingsFilesReadAsWritten();
+    void commentLinesAsTheReadmeSays_data();
+    void commentLinesAsTheReadmeSays();
     void brokenSettingsFilesAreReported_data();
     void brokenSettingsFilesAreReported();
     void failedWritesNameTheSystemsReason_data();
@@ -39,7 +44,8 @@ private slots:
     void readErrorsShowSlashes();
     void helpOpensWithTheTopicAtTheTop_data();
     void helpOpensWithTheTopicAtTheTop();
-    void helpOpensCentredOnTheAsker();
+    void helpOpensOverTheAskerOnScreen_data();
+    void helpOpensOverTheAskerOnScreen();
     void boxCaptions_data();
     void boxCaptions();
     void codecRoundTripsEveryByte();
@@ -124,6 +130,108 @@ void TestPlatform::settingsFilesByTheirNames()
         seen = machineSettings()->value("puser").toString();
     }
     QCOMPARE(seen, effect);
+    QVERIFY(settingsFileProblems().isEmpty());
+}
+
+namespace {
+struct ReadmeSettingsFile
+{
+    QString name; // as the README names it
+    QByteArray text;
+};
+
+// The README's example settings files: each ini block with the file named last before it.
+QList<ReadmeSettingsFile> readmeSettingsFiles()
+{
+    QFile readme(QStringLiteral(SEMBRIT_SOURCE_DIR "/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    static const QRegularExpression block(QStringLiteral("```ini\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression named(QStringLiteral("`([^`\\s]+\\.conf)`"));
+    QList<ReadmeSettingsFile> files;
+    qsizetype from = 0;
+    for (auto it = block.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString name;
+        for (auto n = named.globalMatch(text.mid(from, m.capturedStart() - from)); n.hasNext();)
+            name = n.next().captured(1);
+        files.append({name, m.captured(1).toUtf8()});
+        from = m.capturedEnd();
+    }
+    return files;
+}
+} // namespace
+
+// The README's example files, written where the README says, reach the programs as the README
+// says: every setting of every block is read back by what uses it, and nothing is reported.
+void TestPlatform::readmeSettingsFilesReadAsWritten()
+{
+    const QList<ReadmeSettingsFile> files = readmeSettingsFiles();
+    QCOMPARE(files.size(), 4);
+    const QMap<QString, std::function<QString()>> used = {
+        {"web/folder", [] { return FrontPageConfig::fromSettings().webFolder; }},
+        {"web/url", [] { return FrontPageConfig::fromSettings().webUrl; }},
+        {"editor/page", [] { return FrontPageConfig::fromSettings().pageUrl; }},
+        {"maker/host", [] { return makerHost(); }},
+        {"update/host", [] { return userSettings()->value("update/host").toString(); }},
+        {"puser", [] { return machineSettings()->value("puser").toString(); }},
+    };
+    int settings = 0;
+    for (const ReadmeSettingsFile &file : files) {
+        QString path = file.name;
+        path.replace("~/.config/", m_home.path() + "/").replace("/etc/xdg/", m_machineDir.path() + "/");
+        QVERIFY2(path != file.name, qPrintable(file.name));
+        writeFile(path, file.text);
+        auto cleanup = qScopeGuard([&] { QFile::remove(path); });
+        QString section;
+        for (const QString &line : QString::fromUtf8(file.text).split('\n', Qt::SkipEmptyParts)) {
+            // The README's rules: ";" and "#" lines set nothing the programs read, ";" ends a value.
+            if (line.startsWith(';') || line.startsWith('#'))
+                continue;
+            if (line.startsWith('[')) {
+                section = line.mid(1, line.size() - 2) + "/";
+                continue;
+            }
+            const QString key = section + line.section('=', 0, 0);
+            QVERIFY2(used.contains(key), qPrintable(file.name + ": " + key));
+            QCOMPARE(used[key](), line.section('=', 1).section(';', 0, 0).trimmed());
+            ++settings;
+        }
+        QVERIFY(settingsFileProblems().isEmpty());
+    }
+    QCOMPARE(settings, 7);
+}
+
+void TestPlatform::commentLinesAsTheReadmeSays_data()
+{
+    QTest::addColumn<QByteArray>("text"); // of ~/.config/Orlem/Sembrit.conf
+    QTest::addColumn<QString>("host");    // the maker's host the workbench takes
+    QTest::addColumn<QString>("alsoSet"); // a setting the file makes besides
+    const QString set = "maker.example";
+    const QString lost = "www.orlem.com"; // the default: the host line was taken in
+    QTest::newRow("; comment") << QByteArray("[maker]\n; the maker's host\nhost=maker.example\n") << set << QString();
+    QTest::newRow("; ends a value") << QByteArray("[maker]\nhost=maker.example ; ours\n") << set << QString();
+    QTest::newRow("# line passed over") << QByteArray("[maker]\n# the maker's host\nhost=maker.example\n") << set << QString();
+    QTest::newRow("any line without =") << QByteArray("[maker]\nthe maker's host\nhost=maker.example\n") << set << QString();
+    QTest::newRow("# line with =, before") << QByteArray("[maker]\n#host=old.example\nhost=maker.example\n") << set << "maker/#host";
+    QTest::newRow("# line with =, after") << QByteArray("[maker]\nhost=maker.example\n#host=old.example\n") << set << "maker/#host";
+    QTest::newRow("# line with a quote") << QByteArray("[maker]\n# the \"new host\nhost=maker.example\n") << lost << QString();
+    QTest::newRow("# line ending in \\") << QByteArray("[maker]\n# the host below \\\nhost=maker.example\n") << lost << QString();
+}
+
+// What the README says of comment lines, "#" lines among them; none of these files is reported.
+void TestPlatform::commentLinesAsTheReadmeSays()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, host);
+    QFETCH(QString, alsoSet);
+    const QString path = m_home.path() + "/Orlem/Sembrit.conf";
+    writeFile(path, text);
+    auto cleanup = qScopeGuard([&] { QFile::remove(path); });
+    QCOMPARE(makerHost(), host);
+    if (!alsoSet.isEmpty())
+        QVERIFY(userSettings()->contains(alsoSet));
     QVERIFY(settingsFileProblems().isEmpty());
 }
 
@@ -567,22 +675,45 @@ void TestPlatform::helpOpensWithTheTopicAtTheTop()
     QCOMPARE(help->cursorForPosition(QPoint(10, 3)).block().text(), heading);
 }
 
-void TestPlatform::helpOpensCentredOnTheAsker()
+void TestPlatform::helpOpensOverTheAskerOnScreen_data()
 {
+    QTest::addColumn<QRect>("asker");
+    QTest::addColumn<QString>("place"); // of the help's frame
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("middle of the screen") << QRect(area.center() - QPoint(200, 150), QSize(400, 300)) << "centred";
+    QTest::newRow("top-left corner") << QRect(area.topLeft(), QSize(300, 200)) << "top-left";
+    QTest::newRow("bottom-right corner") << QRect(area.bottomRight() - QPoint(299, 199), QSize(300, 200)) << "bottom-right";
+}
+
+// The help opens centred on the window that asked for it, and wholly on the screen, its frame and
+// title bar included, also when that window stands in a corner.
+void TestPlatform::helpOpensOverTheAskerOnScreen()
+{
+    QFETCH(QRect, asker);
+    QFETCH(QString, place);
     TempProgramFolder folder;
     setApplicationHelpFile(folder.file("sembrit.hlp"));
-    QWidget asker;
-    asker.setGeometry(500, 300, 400, 300);
-    asker.show();
-    asker.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&asker));
+    QWidget window;
+    window.setGeometry(asker);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     applicationHelp(0);
     QTextBrowser *help = helpWindow();
     QVERIFY(help);
     auto closeHelp = qScopeGuard([help] { help->close(); });
-    // Within the width of a window frame.
-    const QPoint offset = help->frameGeometry().center() - asker.frameGeometry().center();
-    QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+    const QRect area = window.screen()->availableGeometry();
+    const QRect shown = help->frameGeometry();
+    QVERIFY2(area.contains(shown), qPrintable(QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    if (place == "centred") {
+        // Within the width of a window frame.
+        const QPoint offset = shown.center() - window.frameGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+    } else if (place == "top-left") {
+        QCOMPARE(shown.topLeft(), area.topLeft());
+    } else {
+        QCOMPARE(shown.bottomRight(), area.bottomRight());
+    }
 }
 
 void TestPlatform::boxCaptions_data()

@@ -61,7 +61,7 @@ void TestHistoryViewer::opensAHistoryFile()
     QCOMPARE(o.filters.size(), 1);
     QCOMPARE(o.filters[0].first, QString("Sembrit History File"));
     QCOMPARE(o.filters[0].second, QString("*.qpx"));
-    QCOMPARE(o.initialFolder, folder.path() + "history\\");
+    QCOMPARE(o.initialFolder, folder.path() + "history/");
     QCOMPARE(w.Memo12->toPlainText(), kLogShown);
     QCOMPARE(w.windowTitle(), folder.path() + "history/Sub-0101250930.qpx");
 

@@ -121,6 +121,17 @@ struct Bench
     std::unique_ptr<TForm1> w;
 };
 
+// The run clock, moved on by the test.
+class MinuteClock : public RunClock
+{
+public:
+    MinuteClock() { setRunClock(this); }
+    ~MinuteClock() override { setRunClock(nullptr); }
+    QDateTime now() override { return at; }
+    void pause(int) override {}
+    QDateTime at = QDateTime(QDate(2024, 3, 7), QTime(9, 0), Qt::UTC);
+};
+
 // The update's window, recorded.
 class RecordingDisplay : public EngineUpdateDisplay
 {
@@ -262,7 +273,7 @@ void TestUpdate::stepsInOrder()
     EngineListUpdate update(client, display);
     QCOMPARE(update.run(folder.path(), server.url(QString())), EngineListUpdate::Outcome::Completed);
     QCOMPARE(display.calls, (QStringList{"running 1", "hourglass 1", "status Getting New Definition List",
-                                         "reload " + folder.path() + "engines\\engines.txt",
+                                         "reload " + folder.path() + "engines/engines.txt",
                                          "status Getting Definition: A", "status Getting Definition: B",
                                          "status Engine Update Complete", "hourglass 0", "running 0", "quit"}));
     QCOMPARE(boxes.texts(), (QStringList{EngineListUpdate::confirmationText(), EngineListUpdate::kCompleteText}));
@@ -466,14 +477,20 @@ void TestUpdate::capsOfTheWholeUpdate_data()
 {
     QTest::addColumn<int>("engineCap");
     QTest::addColumn<qint64>("byteCap");
+    QTest::addColumn<qint64>("secondsCap");
     QTest::addColumn<bool>("errorPages"); // every definition an error page served as a success
     QTest::addColumn<int>("fetched");     // definitions requested before the update ends
     QTest::addColumn<QString>("capBox");  // empty: the update completes
-    // Twelve engines, each definition 100 bytes, at most 100 bytes per definition.
-    QTest::newRow("under both caps") << 12 << qint64(1200) << false << 12 << QString();
-    QTest::newRow("bytes together") << 100 << qint64(1000) << false << 10 << EngineListUpdate::bytesCapText(1000);
-    QTest::newRow("bytes of refused pages count too") << 100 << qint64(750) << true << 7 << EngineListUpdate::bytesCapText(750);
-    QTest::newRow("number of engines") << 5 << qint64(1 << 20) << false << 5 << EngineListUpdate::enginesCapText(5);
+    // Twelve engines, each definition 100 bytes, at most 100 bytes per definition; every request
+    // takes a minute by the run clock.
+    const qint64 hour = 3600;
+    QTest::newRow("under every cap") << 12 << qint64(1200) << qint64(13 * 60 + 1) << false << 12 << QString();
+    QTest::newRow("bytes together") << 100 << qint64(1000) << hour << false << 10 << EngineListUpdate::bytesCapText(1000);
+    QTest::newRow("bytes of refused pages count too") << 100 << qint64(750) << hour << true << 7 << EngineListUpdate::bytesCapText(750);
+    QTest::newRow("number of engines") << 5 << qint64(1 << 20) << hour << false << 5 << EngineListUpdate::enginesCapText(5);
+    // The list took the first minute; four definitions fill the next four.
+    QTest::newRow("time in all") << 100 << qint64(1 << 20) << qint64(5 * 60) << false << 4 << EngineListUpdate::timeCapText(5 * 60);
+    QTest::newRow("time in all, refused pages") << 100 << qint64(1 << 20) << qint64(3 * 60) << true << 2 << EngineListUpdate::timeCapText(3 * 60);
 }
 
 // A list naming many engines cannot make the update write without end: it stops with a box
@@ -482,13 +499,18 @@ void TestUpdate::capsOfTheWholeUpdate()
 {
     QFETCH(int, engineCap);
     QFETCH(qint64, byteCap);
+    QFETCH(qint64, secondsCap);
     QFETCH(bool, errorPages);
     QFETCH(int, fetched);
     QFETCH(QString, capBox);
+    // What one real update takes at most.
+    QCOMPARE(EngineListUpdate::Caps().engines, 10000);
+    QCOMPARE(EngineListUpdate::Caps().seconds, 15 * 60);
     EngineListUpdate::Caps caps;
     caps.definitionBytes = 100;
     caps.totalDefinitionBytes = byteCap;
     caps.engines = engineCap;
+    caps.seconds = secondsCap;
     EngineListUpdate::setCapsForTests(&caps);
     struct Restore
     {
@@ -507,6 +529,8 @@ void TestUpdate::capsOfTheWholeUpdate()
     }
     const QByteArray list = listOf(names);
     b.server.script(listPath(), ScriptedResponse::ok(list));
+    MinuteClock clock;
+    connect(&b.server, &ScriptedHttpServer::requestReceived, &b.server, [&] { clock.at = clock.at.addSecs(60); });
 
     b.w->RzToolbarButton1Click();
 

@@ -7,8 +7,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // `cmake --install` into a prefix of the test's own, then the programs as a user starts them: by
-// name from PATH, through the links in bin/.
+// name from PATH, through the links in bin/, and through their desktop entries. The prefix holds
+// blanks, quotes and a "$", which a launcher must not take as ends of arguments or variables.
 class TestInstall : public QObject
 {
     Q_OBJECT
@@ -16,6 +22,8 @@ private slots:
     void initTestCase();
     void laysOutProgramsAndDesktopEntries_data();
     void laysOutProgramsAndDesktopEntries();
+    void desktopEntriesLaunchThePrograms_data();
+    void desktopEntriesLaunchThePrograms();
     void workbenchStartsFromPathAndFindsItsData();
     void windowManagerSeesTheExactCaptions_data();
     void windowManagerSeesTheExactCaptions();
@@ -23,14 +31,41 @@ private slots:
 private:
     QProcessEnvironment userEnvironment() const;
     QString fromPath(const QString &program) const;
-    QTemporaryDir m_prefix, m_home;
+    QString prefixed(const QString &relative) const { return m_prefix + "/" + relative; }
+    QTemporaryDir m_root, m_home;
+    const QString m_prefix = m_root.filePath("x y/p 'q' \"d\" $HOME`");
 };
+
+namespace {
+// A child of this process whose program is `binary`, or 0.
+pid_t childRunning(const QString &binary)
+{
+    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold anything, so read from its last ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == getpid() && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == binary)
+            return pid;
+    }
+    return 0;
+}
+} // namespace
 
 void TestInstall::initTestCase()
 {
+    // Programs started by a launcher that then ends come back to this process, to be ended here.
+    QVERIFY(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(SEMBRIT_CMAKE, {"--install", SEMBRIT_BUILD_DIR, "--prefix", m_prefix.path()});
+    install.start(SEMBRIT_CMAKE, {"--install", SEMBRIT_BUILD_DIR, "--prefix", m_prefix});
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitCode() == 0, install.readAll().constData());
 }
@@ -38,7 +73,7 @@ void TestInstall::initTestCase()
 QProcessEnvironment TestInstall::userEnvironment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PATH", m_prefix.filePath("bin") + ":" + env.value("PATH"));
+    env.insert("PATH", prefixed("bin") + ":" + env.value("PATH"));
     // No settings of this machine's user: the workbench opens its sample web.
     env.insert("HOME", m_home.path());
     env.insert("XDG_CONFIG_HOME", m_home.filePath(".config"));
@@ -62,31 +97,60 @@ void TestInstall::laysOutProgramsAndDesktopEntries()
 {
     QFETCH(QString, program);
     const QString onPath = fromPath(program);
-    QCOMPARE(onPath, m_prefix.filePath("bin/" + program));
-    QCOMPARE(QFileInfo(onPath).symLinkTarget(), QFileInfo(m_prefix.filePath("lib/sembrit/" + program)).canonicalFilePath());
-    QVERIFY(QFileInfo(m_prefix.filePath("lib/sembrit/" + program)).isExecutable());
+    QCOMPARE(onPath, prefixed("bin/" + program));
+    QCOMPARE(QFileInfo(onPath).symLinkTarget(), QFileInfo(prefixed("lib/sembrit/" + program)).canonicalFilePath());
+    QVERIFY(QFileInfo(prefixed("lib/sembrit/" + program)).isExecutable());
     for (const char *data : {"sembrit.hlp", "engines/engines.txt", "tips/six.txt", "sampleweb/index.htm", "history", "temp", "imp"})
-        QVERIFY2(QFileInfo::exists(m_prefix.filePath("lib/sembrit/") + data), data);
-    QVERIFY(!QFileInfo::exists(m_prefix.filePath("lib/sembrit/desktop")));
+        QVERIFY2(QFileInfo::exists(prefixed("lib/sembrit/") + data), data);
+    QVERIFY(!QFileInfo::exists(prefixed("lib/sembrit/desktop")));
 
-    QFile entry(m_prefix.filePath("share/applications/" + program + ".desktop"));
+    QFile entry(prefixed("share/applications/" + program + ".desktop"));
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(entry.readAll()).split('\n');
     QCOMPARE(lines.value(0), QString("[Desktop Entry]"));
     QVERIFY(lines.contains("Type=Application"));
-    QVERIFY(lines.contains("Exec=" + onPath));
+    // The path quoted whole, ", ` and $ escaped inside the quotes, each escaping \ written \\.
+    QVERIFY2(lines.contains("Exec=\"" + m_root.path() + "/x y/p 'q' \\\\\"d\\\\\" \\\\$HOME\\\\`/bin/" + program + "\""),
+             qPrintable(lines.filter("Exec=").join(' ')));
     QVERIFY(lines.contains("Icon=sembrit"));
     for (int size : {48, 128}) {
-        const QImage icon(m_prefix.filePath(QString("share/icons/hicolor/%1x%1/apps/sembrit.png").arg(size)));
+        const QImage icon(prefixed(QString("share/icons/hicolor/%1x%1/apps/sembrit.png").arg(size)));
         QCOMPARE(icon.size(), QSize(size, size));
     }
+}
+
+void TestInstall::desktopEntriesLaunchThePrograms_data()
+{
+    laysOutProgramsAndDesktopEntries_data();
+}
+
+// The desktop's own launcher reads the Exec key, finds the program and starts it.
+void TestInstall::desktopEntriesLaunchThePrograms()
+{
+    QFETCH(QString, program);
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        QSKIP("needs gio (libglib2.0-bin)");
+    QProcess launch;
+    launch.setProcessEnvironment(userEnvironment());
+    launch.setWorkingDirectory(m_home.path());
+    launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.start(gio, {"launch", prefixed("share/applications/" + program + ".desktop")});
+    QVERIFY(launch.waitForFinished(30000));
+    QVERIFY2(launch.exitCode() == 0, launch.readAll().constData());
+    // The launcher has gone; the program it started is this test's child now (a subreaper's).
+    const QString binary = QFileInfo(prefixed("lib/sembrit/" + program)).canonicalFilePath();
+    pid_t started = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((started = childRunning(binary)) != 0, 10000);
+    ::kill(started, SIGKILL);
+    ::waitpid(started, nullptr, 0);
 }
 
 void TestInstall::workbenchStartsFromPathAndFindsItsData()
 {
     // Started through the link, the workbench finds its program folder: the sample web's page
     // copy lands in the installed temp folder.
-    const QString copy = m_prefix.filePath("lib/sembrit/temp/temp.zvt");
+    const QString copy = prefixed("lib/sembrit/temp/temp.zvt");
     QFile::remove(copy);
     QProcess sembrit;
     sembrit.setProcessEnvironment(userEnvironment());
@@ -97,7 +161,7 @@ void TestInstall::workbenchStartsFromPathAndFindsItsData()
     QCOMPARE(sembrit.state(), QProcess::Running);
     sembrit.kill();
     sembrit.waitForFinished(10000);
-    QFile page(m_prefix.filePath("lib/sembrit/sampleweb/index.htm")), copied(copy);
+    QFile page(prefixed("lib/sembrit/sampleweb/index.htm")), copied(copy);
     QVERIFY(page.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), page.readAll());
 }
@@ -118,20 +182,24 @@ void TestInstall::windowManagerSeesTheExactCaptions()
     const QString xwininfo = QStandardPaths::findExecutable("xwininfo");
     if (xvfb.isEmpty() || xwininfo.isEmpty())
         QSKIP("needs Xvfb and xwininfo (x11-utils)");
-    int display = 0;
-    for (int n = 140; n < 160 && !display; ++n)
-        if (!QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(n)) && !QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)))
-            display = n;
-    QVERIFY(display);
-    const QString name = QString(":%1").arg(display);
+    // The server takes a free display itself and writes its number to the descriptor given
+    // (its standard output here) once it accepts clients: no other run can take it in between.
     QProcess server;
-    server.start(xvfb, {name, "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    server.setReadChannel(QProcess::StandardOutput);
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
     QVERIFY(server.waitForStarted(10000));
     auto stopServer = qScopeGuard([&] {
         server.terminate();
         server.waitForFinished(10000);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(display)), 10000);
+    QByteArray number;
+    QDeadlineTimer ready(30000);
+    while (!number.endsWith('\n') && !ready.hasExpired() && server.state() == QProcess::Running) {
+        server.waitForReadyRead(int(qMax<qint64>(1, ready.remainingTime())));
+        number += server.readAllStandardOutput();
+    }
+    QVERIFY2(number.endsWith('\n'), server.readAllStandardError().constData());
+    const QString name = ":" + QString::fromLatin1(number.trimmed());
 
     QProcessEnvironment env = userEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");

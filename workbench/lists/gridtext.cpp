@@ -6,6 +6,7 @@
 #include "textlines.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -679,16 +680,22 @@ GridData parseGridText(const QByteArray &bytes, const QString &fileName, GridTex
 
 GridData readGridTextFile(const QString &fileName, GridTextTarget target, QString *rangeError)
 {
+    // Messages name the file as it is on disk, with "/" throughout.
+    const QString path = resolvePath(fileName);
     QByteArray bytes;
     {
-        QFile f(resolvePath(fileName));
+        QFile f(path);
+        // A folder cannot be opened as a file either, but it is there: "not found" would send the
+        // user looking for something that exists.
+        if (QFileInfo(path).isDir())
+            raise(target, path + QStringLiteral(" is a folder, not a file"));
         if (!f.open(QIODevice::ReadOnly))
-            raise(target, QStringLiteral("File ") + fileName + QStringLiteral(" not found"));
+            raise(target, QStringLiteral("File ") + path + QStringLiteral(" not found"));
         bytes = f.readAll();
         if (f.error() != QFileDevice::NoError)
-            raise(target, QStringLiteral("File ") + fileName + QStringLiteral(" not found"));
+            raise(target, QStringLiteral("File ") + path + QStringLiteral(" not found"));
     }
-    return parseGridText(bytes, fileName, target, rangeError);
+    return parseGridText(bytes, path, target, rangeError);
 }
 
 QByteArray gridTextBytes(const GridData &grid)

@@ -123,7 +123,8 @@ int GridTextToInt(QStringView field, bool *ok);
 // result holds what the lines before it set and rangeError the message to raise.
 GridData parseGridText(const QByteArray &bytes, const QString &fileName, GridTextTarget target,
                        QString *rangeError = nullptr);
-// Reads the file; "File " + fileName + " not found" when it cannot be read.
+// Reads the file; "File " + path + " not found" when it cannot be read, path + " is a folder,
+// not a file" for a folder. Messages name the file as it is on disk (resolvePath).
 GridData readGridTextFile(const QString &fileName, GridTextTarget target, QString *rangeError = nullptr);
 
 // Whether the reader takes a grid of these counts; otherwise the message why not.

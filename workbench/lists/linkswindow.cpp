@@ -4,6 +4,7 @@
 #include "guarded.h"
 #include "help.h"
 #include "paths.h"
+#include "programfiles.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -28,7 +29,7 @@ TForm6::~TForm6()
         Form6 = nullptr;
 }
 
-QString TForm6::listPath() { return applicationFolder() + QStringLiteral("engines\\links.txt"); }
+QString TForm6::listPath() { return programfiles::linksList(applicationFolder()); }
 
 void TForm6::buildLayout()
 {

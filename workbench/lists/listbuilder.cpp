@@ -6,6 +6,7 @@
 #include "listgrids.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@ Telistbld::~Telistbld()
         elistbld = nullptr;
 }
 
-QString Telistbld::listPath() { return applicationFolder() + QStringLiteral("Engines\\links.txt"); }
+QString Telistbld::listPath() { return programfiles::linksList(applicationFolder()); }
 
 void Telistbld::buildLayout()
 {
@@ -87,7 +88,7 @@ void Telistbld::buildLayout()
 
 void Telistbld::FormCreate()
 {
-    loadTipsFile(Memo1, applicationFolder() + QStringLiteral("tips\\mansub.txt"));
+    loadTipsFile(Memo1, programfiles::tipsFile(applicationFolder(), programfiles::Tips::ManualSubmission));
 }
 
 void Telistbld::SpeedButton1Click()

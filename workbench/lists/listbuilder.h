@@ -14,7 +14,7 @@ class TAdvStringGrid;
 // kept when the builder closes, so a later opening saves there before any Open.
 extern QString ManualListFile;
 
-// The manual submission list builder: edits "Engines\links.txt" in a two-column grid.
+// The manual submission list builder: edits the links list in a two-column grid.
 class Telistbld : public ModalWindow
 {
     Q_OBJECT

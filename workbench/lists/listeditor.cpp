@@ -6,6 +6,7 @@
 #include "listgrids.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -65,7 +66,7 @@ Telistbld3::~Telistbld3()
         elistbld3 = nullptr;
 }
 
-QString Telistbld3::templatePath() { return applicationFolder() + QStringLiteral("Engines") + QStringLiteral("\\New.txt"); }
+QString Telistbld3::templatePath() { return programfiles::newListTemplate(applicationFolder()); }
 
 QString Telistbld3::fileNameOf(const QString &path)
 {
@@ -160,7 +161,7 @@ void Telistbld3::buildLayout()
 
 void Telistbld3::FormCreate()
 {
-    loadTipsFile(Memo1, applicationFolder() + QStringLiteral("tips\\mansub.txt"));
+    loadTipsFile(Memo1, programfiles::tipsFile(applicationFolder(), programfiles::Tips::ManualSubmission));
 }
 
 void Telistbld3::RzToolbarButton2Click()
@@ -178,7 +179,7 @@ void Telistbld3::RzToolbarButton2Click()
 
 void Telistbld3::SpeedButton1Click()
 {
-    OEL.initialFolder = applicationFolder() + QStringLiteral("Engines");
+    OEL.initialFolder = programfiles::listsFolder(applicationFolder());
     const QString chosen = fileDialogs().getOpenFileName(OEL);
     if (chosen.isEmpty())
         return;
@@ -236,7 +237,7 @@ void Telistbld3::RzToolbarButton3Click()
 void Telistbld3::RzToolbarButton1Click()
 {
     grid1->commitEditor();
-    fmanage.initialFolder = applicationFolder() + QStringLiteral("imp\\");
+    fmanage.initialFolder = programfiles::importFolder(applicationFolder());
     const QString chosen = fileDialogs().getOpenFileName(fmanage);
     if (chosen.isEmpty())
         return;

@@ -6,6 +6,7 @@
 #include "error.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "runclock.h"
 #include "safewrite.h"
 #include "textlines.h"
@@ -122,7 +123,7 @@ bool isAscii(const QByteArray &bytes)
 QString SubmissionRun::saveHistoryFile(const QString &programFolder, const QStringList &lines, const QDateTime &when,
                                        RunClock &clock)
 {
-    const QString folder = programFolder + QStringLiteral("history\\");
+    const QString folder = programfiles::historyFolder(programFolder);
     const QString path = resolvePath(folder + historyFileName(when));
     const QString text = joinTextLines(lines);
     // Runs of other windows or users that end in the same minute read, extend and replace this

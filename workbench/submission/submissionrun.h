@@ -94,7 +94,7 @@ public:
     static QString historyFileName(const QDateTime &when); // "Sub-" + MMddyyHHmm + ".qpx"
     // How long a run waits for another run that is saving into the same history folder.
     static constexpr int HistoryLockWaitMs = 10000;
-    // Saves the lines (CR LF after each) as programFolder + "history\" + the name for when:
+    // Saves the lines (CR LF after each) in the program folder's history folder, named for when:
     // Windows-1252, or UTF-8 for the whole file when a line holds a character Windows-1252
     // lacks. A file of the same minute is kept: the lines go after it, following an empty line.
     // Runs that save into one folder at once take turns; the wait for the turn goes through

@@ -5,6 +5,7 @@
 #include "help.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "reportwindows.h"
 #include "textlines.h"
 #include "widgets.h"
@@ -109,12 +110,12 @@ void Tsubhist::buildLayout()
 
 void Tsubhist::FormCreate()
 {
-    loadTipsFile(Memo11, applicationFolder() + QStringLiteral("tips\\history.txt"));
+    loadTipsFile(Memo11, programfiles::tipsFile(applicationFolder(), programfiles::Tips::History));
 }
 
 void Tsubhist::SpeedButton39Click()
 {
-    qpx.initialFolder = applicationFolder() + QStringLiteral("history\\");
+    qpx.initialFolder = programfiles::historyFolder(applicationFolder());
     const QString chosen = fileDialogs().getOpenFileName(qpx);
     if (chosen.isEmpty())
         return;

@@ -4,6 +4,7 @@
 #include "help.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "settings.h"
 #include "textedit.h"
 #include "textlines.h"
@@ -204,7 +205,7 @@ void Tproject::FormCreate()
 {
     // The category list is read before FrontPage is asked: a missing list leaves the window
     // without a server, so Save then fails with its own message.
-    const QStringList categories = readTextFileLines(applicationFolder() + QStringLiteral("cats\\cat.txt"));
+    const QStringList categories = readTextFileLines(programfiles::categories(applicationFolder()));
     CatList->clear();
     CatList->addItems(categories);
     if (!categories.isEmpty())

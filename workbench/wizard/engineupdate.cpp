@@ -5,6 +5,8 @@
 #include "gridtext.h"
 #include "messages.h"
 #include "paths.h"
+#include "programfiles.h"
+#include "runclock.h"
 #include "safewrite.h"
 #include "textlines.h"
 #include "httpclient.h"
@@ -60,8 +62,6 @@ void setEngineUpdateQuitForTests(std::function<void()> quit)
     g_quit = std::move(quit);
 }
 
-EngineListUpdate::Caps::Caps() : engines(gridlimits::kMaxRows) {}
-
 void EngineListUpdate::setCapsForTests(const Caps *caps)
 {
     if (caps)
@@ -83,6 +83,13 @@ QString EngineListUpdate::enginesCapText(int cap)
     return QStringLiteral("The engine list update stopped: the new engine list names more than %1 engines, the most "
                           "one update fetches.")
                .arg(cap)
+           + kCapTail;
+}
+
+QString EngineListUpdate::timeCapText(qint64 seconds)
+{
+    const QString span = seconds % 60 == 0 ? QStringLiteral("%1 minutes").arg(seconds / 60) : QStringLiteral("%1 seconds").arg(seconds);
+    return QStringLiteral("The engine list update stopped: it has run for %1, the longest one update runs.").arg(span)
            + kCapTail;
 }
 
@@ -203,6 +210,7 @@ EngineListUpdate::Outcome EngineListUpdate::run(const QString &programFolder, co
         return Outcome::Declined;
 
     m_stop = false;
+    m_started = runClock().now();
     // Gives the client, the cursor and the commands back on every way out, errors included.
     // The client may be gone when its window was destroyed during a download.
     struct Leave
@@ -229,7 +237,7 @@ EngineListUpdate::Outcome EngineListUpdate::run(const QString &programFolder, co
     m_display.setHourglass(true);
 
     const QTemporaryDir temp;
-    const QString listFile = programFolder + QStringLiteral("engines\\engines.txt");
+    const QString listFile = programfiles::engineList(programFolder);
 
     // The list.
     QByteArray listBytes;
@@ -318,6 +326,12 @@ EngineListUpdate::Fetch EngineListUpdate::fetchDefinitions(const GridData &list,
         if (m_caps.totalDefinitionBytes - taken < m_caps.definitionBytes) {
             end(Fetch::CapReached);
             messages().error(bytesCapText(m_caps.totalDefinitionBytes));
+            return Fetch::CapReached;
+        }
+        // Each download ends at its time-out, so the update ends at most one download after this.
+        if (m_started.secsTo(runClock().now()) >= m_caps.seconds) {
+            end(Fetch::CapReached);
+            messages().error(timeCapText(m_caps.seconds));
             return Fetch::CapReached;
         }
         ++requested;

@@ -1,6 +1,7 @@
 // The engine list update and what it needs of its window.
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -52,14 +53,15 @@ public:
     static constexpr qint64 kDefinitionCap = 256 * 1024;
 
     // What one update takes at most. A list may name many engines, each with a definition of up
-    // to its cap: without caps of the whole, a hostile list could make the update fill the disk.
+    // to its cap and fetched one after the other: without caps of the whole, a hostile list could
+    // make the update fill the disk or run for weeks.
     struct Caps
     {
         qint64 definitionBytes = kDefinitionCap;          // one definition's download
         qint64 totalDefinitionBytes = 64 * 1024 * 1024;   // every definition download together
-        int engines;                                      // definitions requested
+        int engines = 10000;                              // definitions requested
+        qint64 seconds = 15 * 60;                         // from the answer Yes, by the run clock
         int failureBoxes = 20;                            // "Update Definition!" boxes before one count box
-        Caps();                                           // engines: the list loader's row limit
     };
     // Tests: the caps of every update made from now on; nullptr restores the real ones.
     static void setCapsForTests(const Caps *caps);
@@ -85,6 +87,7 @@ public:
     static const QString kStoppedStatus;
     static QString bytesCapText(qint64 cap);
     static QString enginesCapText(int cap);
+    static QString timeCapText(qint64 seconds);
     static QString moreFailuresText(int count);
 
     // The server's base URL from our setting: a host (optionally with a port) means plain
@@ -109,6 +112,7 @@ private:
     Caps m_caps;
     bool m_stop = false;
     qint64 m_received = 0; // body bytes of the download in progress
+    QDateTime m_started;   // when the user said Yes
 
     // One GET into the temporary file; false when stopped. Raises the client's errors.
     bool download(const QString &url, const QString &tempFile, qint64 cap);

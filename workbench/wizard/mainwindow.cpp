@@ -4,6 +4,7 @@
 #include "guarded.h"
 #include "help.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "settings.h"
 #include "httpclient.h"
 #include "widgets.h"
@@ -327,7 +328,7 @@ void TForm1::buildLayout()
 void TForm1::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    auto item = [this](QMenu *menu, QAction *&action, const QString &name, const QString &caption) {
+    auto item = [](QMenu *menu, QAction *&action, const QString &name, const QString &caption) {
         action = menu->addAction(caption);
         action->setObjectName(name);
     };
@@ -478,15 +479,15 @@ void TForm1::FormCreate()
     setWindowTitle(QStringLiteral("Sembrit: ") + SubmissionValues['H']);
     Edit2->setText(SubmissionValues['H']);
     // 8.
-    QVariantList copyArgs{SubmissionValues['H'], applicationFolder() + QStringLiteral("temp/temp.zvt")};
+    QVariantList copyArgs{SubmissionValues['H'], programfiles::pageCopy(applicationFolder())};
     MainExplorer.callByRef(QStringLiteral("vtiGetDocToFile"), copyArgs);
     SubmissionValues['H'] = copyArgs.value(0).toString();
     // 9.
     SpeedButton21Click();
     // 10.
-    loadTipsFile(specificm, applicationFolder() + QStringLiteral("tips/specifics.txt"));
-    loadTipsFile(subm, applicationFolder() + QStringLiteral("tips/submission.txt"));
-    loadTipsFile(six, applicationFolder() + QStringLiteral("tips/six.txt"));
+    loadTipsFile(specificm, programfiles::tipsFile(applicationFolder(), programfiles::Tips::Specifics));
+    loadTipsFile(subm, programfiles::tipsFile(applicationFolder(), programfiles::Tips::Submission));
+    loadTipsFile(six, programfiles::tipsFile(applicationFolder(), programfiles::Tips::Six));
     // 11.
     GetDefaults();
     // 12.
@@ -496,7 +497,7 @@ void TForm1::FormCreate()
     // 13.
     ProgramFolder = applicationFolder();
     // 14.
-    setApplicationHelpFile(ProgramFolder + QStringLiteral("sembrit.hlp"));
+    setApplicationHelpFile(programfiles::helpFile(ProgramFolder));
 }
 
 void TForm1::readWebSettings()

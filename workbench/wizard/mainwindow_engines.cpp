@@ -3,6 +3,7 @@
 #include "gridwidgets.h"
 #include "engineupdate.h"
 #include "messages.h"
+#include "programfiles.h"
 #include "settings.h"
 #include "widgets.h"
 
@@ -30,7 +31,7 @@ void TForm1::SpeedButton19Click()
     // The list is read once and both views are filled from that one result, so a list that
     // cannot be read leaves both as they were. The errors travel to the default error box.
     const GridData list =
-        readGridTextFile(ProgramFolder + QStringLiteral("engines/engines.txt"), GridTextTarget::GridAndListView);
+        readGridTextFile(programfiles::engineList(ProgramFolder), GridTextTarget::GridAndListView);
     engtxt->clearCells();
     engtxt->setGridData(list);
     enginesavail->clearItems();

@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "metaanalysis.h"
 #include "paths.h"
+#include "programfiles.h"
 #include "reportwindows.h"
 #include "settings.h"
 #include "textedit.h"
@@ -21,7 +22,7 @@
 #include <QTextCursor>
 
 namespace {
-QString pageCopyPath() { return applicationFolder() + QStringLiteral("temp/temp.zvt"); }
+QString pageCopyPath() { return programfiles::pageCopy(applicationFolder()); }
 
 const QString kLoadFailed = QStringLiteral("Could not Load File, Error 101!");
 

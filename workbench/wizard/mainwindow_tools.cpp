@@ -6,6 +6,7 @@
 #include "listeditor.h"
 #include "interrogator.h"
 #include "messages.h"
+#include "programfiles.h"
 #include "projectsettings.h"
 #include "robotpathanalysis.h"
 #include "historyviewer.h"
@@ -38,7 +39,7 @@ void TForm1::RobotPathAnalysis1Click()
 // be read leaves it empty; the hidden grid is only touched once the list view has loaded.
 static void reloadEngineList(TForm1 *form)
 {
-    const QString path = ProgramFolder + QStringLiteral("engines/engines.txt");
+    const QString path = programfiles::engineList(ProgramFolder);
     form->enginesavail->clearItems();
     form->enginesavail->clearColumnCaptions();
     LoadListTextFile(form->enginesavail, path);
