@@ -1,6 +1,7 @@
 // The grid and list view widgets of the engine lists and the table model behind them.
 #include "gridwidgets.h"
 #include "shell.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -95,8 +96,11 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (!m_grid->multiLineCells())
-            return QStyledItemDelegate::createEditor(parent, option, index);
+        if (!m_grid->multiLineCells()) {
+            QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+            holdAnyLength(qobject_cast<QLineEdit *>(editor));
+            return editor;
+        }
         auto *editor = new CellEditor(parent);
         editor->setFrameShape(QFrame::NoFrame);
         editor->setTabChangesFocus(true);
