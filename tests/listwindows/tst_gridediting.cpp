@@ -111,6 +111,8 @@ private slots:
     void untouchedCellsKeepTheirBytes();
     void typedTextIsWrittenBack_data();
     void typedTextIsWrittenBack();
+    void widthsKeptUntilResized_data();
+    void widthsKeptUntilResized();
     void keysWorkFromTheCellEditor_data();
     void keysWorkFromTheCellEditor();
     void rightClickOnALinkOnlyEdits();
@@ -185,6 +187,42 @@ void TestGridEditing::typedTextIsWrittenBack()
     QTest::keyClicks(w.openEditor(), "c");
     w.save();
     QCOMPARE(w.folder.read(w.listName), cellList("a\xa0" "b\t\bc", "x\ty"));
+}
+
+void TestGridEditing::widthsKeptUntilResized_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<int>("width");
+    // Narrower than the header's least section, at it, and wider than it can show.
+    for (const int width : {0, 1, 3, 23, 24, 25, 26, 357, 100000, 5000000}) {
+        QTest::addRow("builder, %d", width) << Window::Builder << width;
+        QTest::addRow("editor, %d", width) << Window::Editor << width;
+    }
+}
+
+void TestGridEditing::widthsKeptUntilResized()
+{
+    QFETCH(Window, window);
+    QFETCH(int, width);
+    auto list = [](int w0, int w1) {
+        return "2,2\r\ncw 0," + QByteArray::number(w0) + "\r\ncw 1," + QByteArray::number(w1)
+               + "\r\n0,0,Name\r\n1,0,u.example\r\n0,1,Other\r\n1,1,o.example\r\n";
+    };
+    const QByteArray file = list(width, 200 + width % 7);
+    ListWindow w(window, file);
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), file);
+    // Sorted and saved again: still the file's widths.
+    if (window == Window::Builder)
+        static_cast<Telistbld *>(w.window.get())->SpeedButton5Click();
+    else
+        static_cast<Telistbld3 *>(w.window.get())->SpeedButton5Click();
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), file);
+    // A column the user resizes is saved at its new width; the other keeps the file's.
+    w.grid->setColumnWidth(0, 140);
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), list(140, 200 + width % 7));
 }
 
 void TestGridEditing::keysWorkFromTheCellEditor_data()

@@ -446,6 +446,8 @@ void TAdvStringGrid::setCounts(int columns, int rows)
     keepingCursor([&] { m_model->setCounts(columns, rows); });
     for (int c = 0; c < qMin(int(widths.size()), colCount()); ++c)
         setColumnWidth(c, widths[c]);
+    if (m_keptWidths.size() > colCount())
+        m_keptWidths.resize(colCount());
 }
 
 void TAdvStringGrid::setCurrentCell(int row, int col)
@@ -511,17 +513,24 @@ void TAdvStringGrid::setLinkCells(bool on, const QColor &color)
 GridData TAdvStringGrid::gridData() const
 {
     GridData data = m_model->gridData();
-    for (int c = 0; c < data.colCount(); ++c)
-        data.setWidth(c, columnWidth(c));
+    for (int c = 0; c < data.colCount(); ++c) {
+        const int shown = columnWidth(c);
+        const bool kept = c < m_keptWidths.size() && m_keptWidths[c].shown == shown;
+        data.setWidth(c, kept ? m_keptWidths[c].given : shown);
+    }
     return data;
 }
 
 void TAdvStringGrid::setGridData(const GridData &data)
 {
     keepingCursor([&] { m_model->setGridData(data); });
-    for (int c = 0; c < data.colCount(); ++c)
-        if (data.hasWidth(c))
+    m_keptWidths = QList<KeptWidth>(data.colCount());
+    for (int c = 0; c < data.colCount(); ++c) {
+        if (data.hasWidth(c)) {
             setColumnWidth(c, qMax(0, data.width(c)));
+            m_keptWidths[c] = {data.width(c), columnWidth(c)};
+        }
+    }
 }
 
 void TAdvStringGrid::commitEditor()
