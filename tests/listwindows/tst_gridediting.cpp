@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QtTest>
@@ -111,6 +112,8 @@ private slots:
     void untouchedCellsKeepTheirBytes();
     void typedTextIsWrittenBack_data();
     void typedTextIsWrittenBack();
+    void editKeepsUntouchedLineEnds_data();
+    void editKeepsUntouchedLineEnds();
     void widthsKeptUntilResized_data();
     void widthsKeptUntilResized();
     void keysWorkFromTheCellEditor_data();
@@ -187,6 +190,55 @@ void TestGridEditing::typedTextIsWrittenBack()
     QTest::keyClicks(w.openEditor(), "c");
     w.save();
     QCOMPARE(w.folder.read(w.listName), cellList("a\xa0" "b\t\bc", "x\ty"));
+}
+
+void TestGridEditing::editKeepsUntouchedLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("cell");  // as the file holds it: TAB is a CR of the cell, BS an LF
+    QTest::addColumn<int>("position");     // where the editor's cursor goes; -1 at the end
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("typed");    // "\n" is Shift+Enter
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("LF, typed at the end") << QByteArray("a\bb") << -1 << 0 << "Z" << QByteArray("a\bbZ");
+    QTest::newRow("CR, typed at the end") << QByteArray("a\tb") << -1 << 0 << "Z" << QByteArray("a\tbZ");
+    QTest::newRow("CR LF, typed at the end") << QByteArray("a\t\bb") << -1 << 0 << "Z" << QByteArray("a\t\bbZ");
+    const QByteArray mixed("a\bb\tc\t\bd\b\te");
+    QTest::newRow("mixed, typed at the start") << mixed << 0 << 0 << "Z" << QByteArray("Za\bb\tc\t\bd\b\te");
+    QTest::newRow("mixed, typed in the middle") << mixed << 3 << 0 << "Z" << QByteArray("a\bbZ\tc\t\bd\b\te");
+    QTest::newRow("mixed, typed at the end") << mixed << -1 << 0 << "Z" << QByteArray("a\bb\tc\t\bd\b\teZ");
+    QTest::newRow("mixed, a line typed in the middle") << mixed << 5 << 0 << "\nY" << QByteArray("a\bb\tc\t\bY\t\bd\b\te");
+    QTest::newRow("LF deleted") << QByteArray("a\bb") << 2 << 1 << "" << QByteArray("ab");
+    QTest::newRow("CR LF deleted") << QByteArray("a\t\bb") << 2 << 1 << "" << QByteArray("ab");
+    QTest::newRow("deleted across two line ends") << mixed << 4 << 3 << "" << QByteArray("ac\t\bd\b\te");
+    QTest::newRow("deleted between line ends") << QByteArray("x\by\tz") << 3 << 1 << "" << QByteArray("x\b\tz");
+}
+
+void TestGridEditing::editKeepsUntouchedLineEnds()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(int, position);
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    ListWindow w(Window::Editor, cellList("Name", cell));
+    w.clickIntoCell(0, 1);
+    auto *editor = qobject_cast<QPlainTextEdit *>(w.openEditor());
+    QVERIFY(editor);
+    if (position >= 0) {
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(position);
+        editor->setTextCursor(cursor);
+    }
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    for (const QChar c : typed) {
+        if (c == u'\n')
+            QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(editor, QString(c));
+    }
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), cellList("Name", saved));
 }
 
 void TestGridEditing::widthsKeptUntilResized_data()

@@ -45,16 +45,31 @@ public:
     void load(const QString &cellText)
     {
         setPlainText(toEditorText(cellText));
+        m_cell = cellText;
         m_loaded = document()->toRawText();
         moveCursor(QTextCursor::End);
     }
     bool changed() const { return document()->toRawText() != m_loaded; }
-    // The text as the cell holds it: paragraph ends become CR LF, everything else stays.
+    // The cell's text with the user's edit in it. Only the edit is written back (the part
+    // between the longest common start and end of the editor's text before and after): the
+    // editor shows every line end as one paragraph end, and the line ends the user did not
+    // touch keep their own form. A line break typed is a CR LF.
     QString cellText() const
     {
-        QString text = document()->toRawText();
-        text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
-        return fromEditorText(text);
+        const QString now = document()->toRawText();
+        const qsizetype before = m_loaded.size();
+        const qsizetype after = now.size();
+        qsizetype start = 0;
+        while (start < before && start < after && m_loaded[start] == now[start])
+            ++start;
+        qsizetype end = 0;
+        while (end < before - start && end < after - start && m_loaded[before - 1 - end] == now[after - 1 - end])
+            ++end;
+        const QString typed = paragraphsToCell(now.mid(start, after - start - end));
+        const QList<qsizetype> at = cellPositions();
+        if (at.size() != before + 1) // the editor did not take the text unit for unit
+            return paragraphsToCell(now);
+        return m_cell.left(at[start]) + typed + m_cell.mid(at[before - end]);
     }
     bool linkCell = false;
 
@@ -71,7 +86,35 @@ protected:
     }
 
 private:
-    QString m_loaded;
+    static QString paragraphsToCell(QString text)
+    {
+        text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+        return fromEditorText(text);
+    }
+    // Where each of the editor's characters starts in the cell's text, and the cell's end:
+    // a line end (CR LF, CR or LF) is one paragraph end in the editor. Empty when the editor's
+    // text is not the cell's unit for unit.
+    QList<qsizetype> cellPositions() const
+    {
+        QList<qsizetype> at;
+        at.reserve(m_loaded.size() + 1);
+        const qsizetype n = m_cell.size();
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype unit = at.size();
+            if (unit >= m_loaded.size())
+                return {};
+            const QChar c = m_cell[i];
+            const bool lineEnd = c == u'\r' || c == u'\n';
+            if (lineEnd ? m_loaded[unit] != QChar(QChar::ParagraphSeparator) : m_loaded[unit] != c)
+                return {};
+            at.append(i);
+            i += (c == u'\r' && i + 1 < n && m_cell[i + 1] == u'\n') ? 2 : 1;
+        }
+        at.append(n);
+        return at;
+    }
+    QString m_cell;   // the cell's text as loaded
+    QString m_loaded; // the editor's text as loaded
 };
 
 class GridCellDelegate : public QStyledItemDelegate
