@@ -4,6 +4,7 @@
 #include "gridwidgets.h"
 #include "listbuilder.h"
 #include "listeditor.h"
+#include "linkswindow.h"
 #include "fakedialogs.h"
 #include "listfixture.h"
 #include "widgets.h"
@@ -12,6 +13,8 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QtTest>
@@ -114,6 +117,7 @@ private slots:
     void typedTextIsWrittenBack();
     void editKeepsUntouchedLineEnds_data();
     void editKeepsUntouchedLineEnds();
+    void bigCellsDrawOnlyWhatShows();
     void widthsKeptUntilResized_data();
     void widthsKeptUntilResized();
     void keysWorkFromTheCellEditor_data();
@@ -239,6 +243,61 @@ void TestGridEditing::editKeepsUntouchedLineEnds()
     }
     w.save();
     QCOMPARE(w.folder.read(w.listName), cellList("Name", saved));
+}
+
+namespace {
+// Records the text of every item a view hands to the style to draw.
+class DrawnTexts : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option); item && element == CE_ItemViewItem)
+            texts.append(item->text);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QStringList texts;
+};
+} // namespace
+
+void TestGridEditing::bigCellsDrawOnlyWhatShows()
+{
+    // A megabyte in one line, and as many short lines: the views hand the style only the start
+    // of each that a row can show, while the cells keep all of it.
+    const QByteArray oneLine = QByteArray("http://big.example/") + QByteArray(1 << 20, 'y');
+    QByteArray lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "line " + QByteArray::number(i) + "\t\b";
+    const QByteArray list = "2,2\r\ncw 0,106\r\ncw 1,357\r\n0,0," + lines + "\r\n1,0," + oneLine + "\r\n0,1,Other\r\n1,1,o.example\r\n";
+    constexpr int kBound = 10000;
+    auto check = [&](QAbstractItemView *view, bool firstLineOnly) {
+        auto *style = new DrawnTexts;
+        style->setParent(view);
+        view->setStyle(style);
+        QApplication::processEvents();
+        view->grab();
+        QVERIFY(!style->texts.isEmpty());
+        bool sawLink = false, sawLines = false;
+        for (const QString &text : style->texts) {
+            QVERIFY2(text.size() < kBound, qPrintable(QString::number(text.size())));
+            sawLink = sawLink || (text.size() > 100 && QString::fromLatin1(oneLine).startsWith(text));
+            sawLines = sawLines || text.startsWith(firstLineOnly ? QStringLiteral("line 0") : QStringLiteral("line 0\u2028line 1"));
+        }
+        QVERIFY(sawLink);
+        QVERIFY(sawLines);
+    };
+    ListWindow w(Window::Editor, list);
+    QCOMPARE(w.grid->cell(1, 0).size(), oneLine.size());
+    check(w.grid, false);
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), list);
+
+    w.folder.write("engines/links.txt", list);
+    TForm6 links;
+    links.show();
+    QCOMPARE(links.enginesavail->subItem(0, 1).size(), oneLine.size());
+    links.enginesavail->setStyleSheet(QString()); // its grid lines would draw the items past our style
+    check(links.enginesavail, true);
 }
 
 void TestGridEditing::widthsKeptUntilResized_data()

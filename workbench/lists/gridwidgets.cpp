@@ -27,6 +27,29 @@ QString fromEditorText(QString text)
     return text;
 }
 
+// The start of a cell's text that a cell of the given size can show. Qt lays out and wraps
+// the whole text it is handed, also to draw the few lines a row shows, which takes seconds
+// for a cell of a megabyte; the data stays whole.
+QString shownText(const QString &text, const QSize &cell, const QFontMetrics &metrics)
+{
+    // No character is narrower than a pixel, and a row shows no more lines than fit its height.
+    const qsizetype lines = qMax(1, cell.height() / qMax(1, metrics.lineSpacing()) + 1);
+    const qsizetype characters = lines * (qMax(0, cell.width()) + 1) + 1; // one more: elision sees the rest
+    qsizetype end = qMin(text.size(), characters);
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) && ++breaks >= lines) {
+            end = i + 1;
+            break;
+        }
+    }
+    // A character outside the BMP is not split.
+    if (end < text.size() && end > 0 && text[end - 1].isHighSurrogate())
+        --end;
+    return end == text.size() ? text : text.left(end);
+}
+
 void styleLink(QStyleOptionViewItem *option, const QColor &color)
 {
     option->font.setUnderline(true);
@@ -44,6 +67,10 @@ public:
 
     void load(const QString &cellText)
     {
+        // Wrapping at word boundaries scans the rest of a word for every line it breaks, which
+        // takes most of a minute for a word of a megabyte; a big cell wraps anywhere.
+        constexpr qsizetype kWordWrapLimit = 10000;
+        setWordWrapMode(cellText.size() > kWordWrapLimit ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
         setPlainText(toEditorText(cellText));
         m_cell = cellText;
         m_loaded = document()->toRawText();
@@ -133,6 +160,8 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        option->text = shownText(option->text, {m_grid->columnWidth(index.column()), m_grid->rowHeight(index.row())},
+                                 option->fontMetrics);
         if (m_grid->linkCells() && TAdvStringGrid::isLinkText(index.data().toString()))
             styleLink(option, m_grid->linkColor());
     }
@@ -221,6 +250,8 @@ public:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->features &= ~QStyleOptionViewItem::WrapText;
+        // One line; a column sized to its texts may grow past its width.
+        option->text = shownText(option->text, {qMax(m_list->columnWidth(index.column()), 2000), 0}, option->fontMetrics);
         if (m_list->linkCells() && TAdvStringGrid::isLinkText(index.data().toString()))
             styleLink(option, m_list->linkColor());
     }
