@@ -1,13 +1,24 @@
 // Times the list editor's own commands on a list file: Open, Sort, Save (to a copy beside the
-// file), each as the editor runs it, and prints the milliseconds of each.
+// file), each as the editor runs it, and prints the milliseconds of each. Then how long the
+// windows take to answer with that list, drawing included: the list editor's first paint after
+// Open, a click on the cell with the longest text, its cell editor opening, Save, and the links
+// window opening on the same list. A list with big cells to try it on:
+//   python3 -c "import sys; b=('x'*70+' ')*14000; sys.stdout.buffer.write(b'2,4\r\ncw 0,106\r\ncw 1,357\r\n0,0,Big\r\n1,0,'
+//     + b.encode() + b'\r\n0,1,' + ('line\t\b'*150000).encode() + b'\r\n1,1,http://a.example/\r\n0,2,Third\r\n1,2,'
+//     + ('y'*1048576).encode() + b'\r\n')" > big.txt
 #include "gridwidgets.h"
+#include "linkswindow.h"
 #include "listeditor.h"
 #include "filedialogs.h"
 #include "messages.h"
+#include "paths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -58,6 +69,62 @@ int main(int argc, char **argv)
     editor.SpeedButton2Click();
     const qint64 save = t.elapsed();
     std::printf("rows %d: open %lld ms, sort %lld ms, save %lld ms\n", editor.grid1->rowCount(), open, sort, save);
+
+    // The same with the windows drawn, as a user waits for them.
+    auto drawn = [] {
+        QApplication::processEvents();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->repaint();
+        QApplication::processEvents();
+    };
+    TAdvStringGrid *grid = editor.grid1;
+    t.restart();
+    editor.SpeedButton1Click();
+    drawn();
+    const qint64 openDrawn = t.restart();
+    // Each big cell: a click on it, then its cell editor opening and closing again.
+    QByteArray cells;
+    qsizetype longest = 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->colCount(); ++c) {
+            const qsizetype n = grid->cell(c, r).size();
+            longest = qMax(longest, n);
+            if (n < 65536)
+                continue;
+            t.restart();
+            grid->setCurrentCell(r, c);
+            grid->scrollTo(grid->currentIndex());
+            drawn();
+            const qint64 click = t.restart();
+            grid->edit(grid->currentIndex());
+            drawn();
+            const qint64 cellEditor = t.restart();
+            grid->setCurrentCell(0, 0);
+            drawn();
+            const qint64 closed = t.restart();
+            cells += QStringLiteral("  cell %1,%2 (%3 characters): click %4 ms, cell editor %5 ms, closed %6 ms\n")
+                         .arg(c).arg(r).arg(n).arg(click).arg(cellEditor).arg(closed).toUtf8();
+        }
+    }
+    editor.SpeedButton2Click();
+    drawn();
+    const qint64 saveDrawn = t.restart();
+    editor.close();
+
+    QTemporaryDir folder;
+    QDir().mkpath(folder.filePath(QStringLiteral("engines")));
+    QFile::copy(dialogs.file, folder.filePath(QStringLiteral("engines/links.txt")));
+    setApplicationFolderForTests(folder.path() + QLatin1Char('/'));
+    t.restart();
+    {
+        TForm6 links;
+        links.show();
+        drawn();
+        const qint64 linksOpen = t.elapsed();
+        std::printf("drawn, longest cell %lld characters: open %lld ms, save %lld ms, links window %lld ms\n%s", qint64(longest),
+                    openDrawn, saveDrawn, linksOpen, cells.constData());
+    }
     setFileDialogs(nullptr);
     setMessages(nullptr);
     return 0;

@@ -166,7 +166,7 @@ QWidget *TForm1::buildStringPanel()
     Label1->setObjectName(QStringLiteral("Label1"));
     CheckBox1 = new QCheckBox(QStringLiteral("Site Uses Categories"), Panel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Edit1 = new QLineEdit(Panel1);
+    Edit1 = makeLineEdit(Panel1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedWidth(561);
     Label1->setBuddy(Edit1);

@@ -171,8 +171,9 @@ void WriteEngineDefinition(const QString &path, bool usesCategories, const QStri
     }
     try {
         writeFileSafely(path, bytes);
-    } catch (const Exception &) {
-        messages().error(QStringLiteral("Error writing to ") + path);
+    } catch (const Exception &e) {
+        // The system's reason follows, so that a full disk or a missing folder is told apart.
+        messages().error(QStringLiteral("Error writing to ") + path + QStringLiteral("\r\n") + e.message());
         throw;
     }
 }

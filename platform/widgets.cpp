@@ -8,6 +8,21 @@
 #include <QResizeEvent>
 #include <QToolTip>
 
+#include <limits>
+
+QLineEdit *makeLineEdit(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    holdAnyLength(edit);
+    return edit;
+}
+
+void holdAnyLength(QLineEdit *edit)
+{
+    if (edit)
+        edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
 StatusBar::StatusBar(const QList<int> &widths, QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(true);

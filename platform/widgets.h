@@ -1,6 +1,7 @@
 // The small widgets the windows share: status bar, splitter, URL button, wait cursor, tips panel.
 #pragma once
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -70,6 +71,12 @@ public:
 private:
     bool m_on = false;
 };
+
+// A one-line box that holds text of any length: Qt's default maximum of 32,767 characters
+// would cut loaded text without a word, and the cut text would be saved.
+QLineEdit *makeLineEdit(QWidget *parent = nullptr);
+// The same for a box Qt made (an editable combo box's, a cell editor's).
+void holdAnyLength(QLineEdit *edit);
 
 // A flat toolbar button with glyph, caption beside it and hint.
 QToolButton *addToolButton(QToolBar *bar, const QString &objectName, const QString &caption, const QString &hint,

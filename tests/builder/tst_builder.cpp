@@ -296,6 +296,8 @@ void TestBuilder::loadThenSaveKeepsFile_data()
     QTest::newRow("all codes") << QByteArray("1\r\n#A#B#C#D#E#F#G#H\r\n");
     QTest::newRow("windows-1252") << QByteArray("0\r\ncaf\xe9 \x80 #H\r\n");
     QTest::newRow("blanks kept") << QByteArray("1\r\n  a b  \r\n");
+    // Longer than a one-line box holds unless told otherwise: nothing may be cut.
+    QTest::newRow("40,000 characters") << QByteArray("1\r\nhttp://e.example/?q=#H&p=" + QByteArray(39974, 'x') + "\r\n");
 }
 
 void TestBuilder::loadThenSaveKeepsFile()
@@ -349,12 +351,15 @@ void TestBuilder::saveFailures_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("string");
     QTest::addColumn<QString>("firstBox");
-    // The first box names the path (a failed write) or the reason (a refusal); %1 is the path.
-    QTest::newRow("no such folder") << "nofolder/x.kvd" << "a#H" << "Error writing to %1";
-    QTest::newRow("target is a folder") << "sub.kvd" << "a#H" << "Error writing to %1";
-    QTest::newRow("line break") << "def.kvd" << "a\nb" << "line break";
-    QTest::newRow("ctrl-z") << "def.kvd" << "a\x1a" "b" << "character 26";
-    QTest::newRow("not windows-1252") << "def.kvd" << "a\u4e2d" << "U+4E2D";
+    QTest::addColumn<QString>("reason");
+    // The first box names the path and then the system's reason (a failed write), or the
+    // reason alone (a refusal); %1 is the path.
+    QTest::newRow("no such folder") << "nofolder/x.kvd" << "a#H" << "Error writing to %1" << "No such file or directory";
+    QTest::newRow("target is a folder") << "sub.kvd" << "a#H" << "Error writing to %1" << "Is a directory";
+    QTest::newRow("parent is a file") << "def.kvd/x.kvd" << "a#H" << "Error writing to %1" << "Not a directory";
+    QTest::newRow("line break") << "def.kvd" << "a\nb" << "" << "line break";
+    QTest::newRow("ctrl-z") << "def.kvd" << "a\x1a" "b" << "" << "character 26";
+    QTest::newRow("not windows-1252") << "def.kvd" << "a\u4e2d" << "" << "U+4E2D";
 }
 
 void TestBuilder::saveFailures()
@@ -362,6 +367,7 @@ void TestBuilder::saveFailures()
     QFETCH(QString, target);
     QFETCH(QString, string);
     QFETCH(QString, firstBox);
+    QFETCH(QString, reason);
     Fixture f;
     const QByteArray old("1\r\nold\r\n");
     f.put(QStringLiteral("def.kvd"), old);
@@ -373,11 +379,10 @@ void TestBuilder::saveFailures()
     const QString path = f.edata(target);
     QCOMPARE(f.boxes.boxes.size(), 2);
     QCOMPARE(f.boxes.boxes[0].kind, Messages::Kind::Error);
-    const QString expected = firstBox.contains(QLatin1String("%1")) ? firstBox.arg(path) : firstBox;
-    if (firstBox.contains(QLatin1String("%1")))
-        QCOMPARE(f.boxes.boxes[0].text, expected);
-    else
-        QVERIFY2(f.boxes.boxes[0].text.contains(expected), qPrintable(f.boxes.boxes[0].text));
+    const QString shown = f.boxes.boxes[0].text;
+    if (!firstBox.isEmpty())
+        QVERIFY2(shown.startsWith(firstBox.arg(path) + "\r\n"), qPrintable(shown));
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
     QCOMPARE(f.boxes.boxes[1].kind, Messages::Kind::Error);
     QCOMPARE(f.boxes.boxes[1].text, "Definition: " + path + " Not Saved");
     QCOMPARE(f.status(0), QStringLiteral("Saving..."));

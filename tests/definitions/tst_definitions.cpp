@@ -304,12 +304,17 @@ void TestDefinitions::failedWriteKeepsOldFile()
     }
     QVERIFY(raised);
     QCOMPARE(readBytes(path), old);
-    QCOMPARE(boxes.texts(), QStringList{"Error writing to " + path});
+    QCOMPARE(boxes.texts().size(), 1);
+    // The system's reason follows the path.
+    QVERIFY2(boxes.texts()[0].startsWith("Error writing to " + path + "\r\n"), qPrintable(boxes.texts()[0]));
+    QVERIFY2(boxes.texts()[0].contains("File too large"), qPrintable(boxes.texts()[0]));
 
     boxes.clear();
     const QString noFolder = dir.filePath(QStringLiteral("missing/e.kvd"));
     QVERIFY_THROWS_EXCEPTION(EFileError, WriteEngineDefinition(noFolder, true, QStringLiteral("x")));
-    QCOMPARE(boxes.texts(), QStringList{"Error writing to " + noFolder});
+    QCOMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts()[0].startsWith("Error writing to " + noFolder + "\r\n"), qPrintable(boxes.texts()[0]));
+    QVERIFY2(boxes.texts()[0].contains("No such file or directory"), qPrintable(boxes.texts()[0]));
 }
 
 void TestDefinitions::writtenFileReadsBack()

@@ -4,6 +4,7 @@
 #include "gridwidgets.h"
 #include "listbuilder.h"
 #include "listeditor.h"
+#include "linkswindow.h"
 #include "fakedialogs.h"
 #include "listfixture.h"
 #include "widgets.h"
@@ -11,6 +12,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QtTest>
@@ -111,6 +115,11 @@ private slots:
     void untouchedCellsKeepTheirBytes();
     void typedTextIsWrittenBack_data();
     void typedTextIsWrittenBack();
+    void editKeepsUntouchedLineEnds_data();
+    void editKeepsUntouchedLineEnds();
+    void bigCellsDrawOnlyWhatShows();
+    void widthsKeptUntilResized_data();
+    void widthsKeptUntilResized();
     void keysWorkFromTheCellEditor_data();
     void keysWorkFromTheCellEditor();
     void rightClickOnALinkOnlyEdits();
@@ -185,6 +194,146 @@ void TestGridEditing::typedTextIsWrittenBack()
     QTest::keyClicks(w.openEditor(), "c");
     w.save();
     QCOMPARE(w.folder.read(w.listName), cellList("a\xa0" "b\t\bc", "x\ty"));
+}
+
+void TestGridEditing::editKeepsUntouchedLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("cell");  // as the file holds it: TAB is a CR of the cell, BS an LF
+    QTest::addColumn<int>("position");     // where the editor's cursor goes; -1 at the end
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("typed");    // "\n" is Shift+Enter
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("LF, typed at the end") << QByteArray("a\bb") << -1 << 0 << "Z" << QByteArray("a\bbZ");
+    QTest::newRow("CR, typed at the end") << QByteArray("a\tb") << -1 << 0 << "Z" << QByteArray("a\tbZ");
+    QTest::newRow("CR LF, typed at the end") << QByteArray("a\t\bb") << -1 << 0 << "Z" << QByteArray("a\t\bbZ");
+    const QByteArray mixed("a\bb\tc\t\bd\b\te");
+    QTest::newRow("mixed, typed at the start") << mixed << 0 << 0 << "Z" << QByteArray("Za\bb\tc\t\bd\b\te");
+    QTest::newRow("mixed, typed in the middle") << mixed << 3 << 0 << "Z" << QByteArray("a\bbZ\tc\t\bd\b\te");
+    QTest::newRow("mixed, typed at the end") << mixed << -1 << 0 << "Z" << QByteArray("a\bb\tc\t\bd\b\teZ");
+    QTest::newRow("mixed, a line typed in the middle") << mixed << 5 << 0 << "\nY" << QByteArray("a\bb\tc\t\bY\t\bd\b\te");
+    QTest::newRow("LF deleted") << QByteArray("a\bb") << 2 << 1 << "" << QByteArray("ab");
+    QTest::newRow("CR LF deleted") << QByteArray("a\t\bb") << 2 << 1 << "" << QByteArray("ab");
+    QTest::newRow("deleted across two line ends") << mixed << 4 << 3 << "" << QByteArray("ac\t\bd\b\te");
+    QTest::newRow("deleted between line ends") << QByteArray("x\by\tz") << 3 << 1 << "" << QByteArray("x\b\tz");
+}
+
+void TestGridEditing::editKeepsUntouchedLineEnds()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(int, position);
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    ListWindow w(Window::Editor, cellList("Name", cell));
+    w.clickIntoCell(0, 1);
+    auto *editor = qobject_cast<QPlainTextEdit *>(w.openEditor());
+    QVERIFY(editor);
+    if (position >= 0) {
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(position);
+        editor->setTextCursor(cursor);
+    }
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    for (const QChar c : typed) {
+        if (c == u'\n')
+            QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(editor, QString(c));
+    }
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), cellList("Name", saved));
+}
+
+namespace {
+// Records the text of every item a view hands to the style to draw.
+class DrawnTexts : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option); item && element == CE_ItemViewItem)
+            texts.append(item->text);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QStringList texts;
+};
+} // namespace
+
+void TestGridEditing::bigCellsDrawOnlyWhatShows()
+{
+    // A megabyte in one line, and as many short lines: the views hand the style only the start
+    // of each that a row can show, while the cells keep all of it.
+    const QByteArray oneLine = QByteArray("http://big.example/") + QByteArray(1 << 20, 'y');
+    QByteArray lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "line " + QByteArray::number(i) + "\t\b";
+    const QByteArray list = "2,2\r\ncw 0,106\r\ncw 1,357\r\n0,0," + lines + "\r\n1,0," + oneLine + "\r\n0,1,Other\r\n1,1,o.example\r\n";
+    constexpr int kBound = 10000;
+    auto check = [&](QAbstractItemView *view, bool firstLineOnly) {
+        auto *style = new DrawnTexts;
+        style->setParent(view);
+        view->setStyle(style);
+        QApplication::processEvents();
+        view->grab();
+        QVERIFY(!style->texts.isEmpty());
+        bool sawLink = false, sawLines = false;
+        for (const QString &text : style->texts) {
+            QVERIFY2(text.size() < kBound, qPrintable(QString::number(text.size())));
+            sawLink = sawLink || (text.size() > 100 && QString::fromLatin1(oneLine).startsWith(text));
+            sawLines = sawLines || text.startsWith(firstLineOnly ? QStringLiteral("line 0") : QStringLiteral("line 0\u2028line 1"));
+        }
+        QVERIFY(sawLink);
+        QVERIFY(sawLines);
+    };
+    ListWindow w(Window::Editor, list);
+    QCOMPARE(w.grid->cell(1, 0).size(), oneLine.size());
+    check(w.grid, false);
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), list);
+
+    w.folder.write("engines/links.txt", list);
+    TForm6 links;
+    links.show();
+    QCOMPARE(links.enginesavail->subItem(0, 1).size(), oneLine.size());
+    links.enginesavail->setStyleSheet(QString()); // its grid lines would draw the items past our style
+    check(links.enginesavail, true);
+}
+
+void TestGridEditing::widthsKeptUntilResized_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<int>("width");
+    // Narrower than the header's least section, at it, and wider than it can show.
+    for (const int width : {0, 1, 3, 23, 24, 25, 26, 357, 100000, 5000000}) {
+        QTest::addRow("builder, %d", width) << Window::Builder << width;
+        QTest::addRow("editor, %d", width) << Window::Editor << width;
+    }
+}
+
+void TestGridEditing::widthsKeptUntilResized()
+{
+    QFETCH(Window, window);
+    QFETCH(int, width);
+    auto list = [](int w0, int w1) {
+        return "2,2\r\ncw 0," + QByteArray::number(w0) + "\r\ncw 1," + QByteArray::number(w1)
+               + "\r\n0,0,Name\r\n1,0,u.example\r\n0,1,Other\r\n1,1,o.example\r\n";
+    };
+    const QByteArray file = list(width, 200 + width % 7);
+    ListWindow w(window, file);
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), file);
+    // Sorted and saved again: still the file's widths.
+    if (window == Window::Builder)
+        static_cast<Telistbld *>(w.window.get())->SpeedButton5Click();
+    else
+        static_cast<Telistbld3 *>(w.window.get())->SpeedButton5Click();
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), file);
+    // A column the user resizes is saved at its new width; the other keeps the file's.
+    w.grid->setColumnWidth(0, 140);
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), list(140, 200 + width % 7));
 }
 
 void TestGridEditing::keysWorkFromTheCellEditor_data()

@@ -328,6 +328,17 @@ void TestPage::metaLineParsing_data()
     QTest::newRow("not a meta line") << "<link rel=\"description\">" << "!" << "";
     QTest::newRow("equals first") << "<meta =\"x\" content=\"y\">" << "!" << "";
     QTest::newRow("content right after the first equals") << "<meta name=CONTENT=\"description\">" << "!" << "";
+    // The first and last characters go whole, also where they lie outside the BMP (a rocket).
+#define ROCKET "\xf0\x9f\x9a\x80"
+    QTest::newRow("rocket last, unquoted") << "<meta name=\"keywords\" content=ab" ROCKET ">" << "keywords" << "b";
+    QTest::newRow("rocket first, unquoted") << "<meta name=\"keywords\" content=" ROCKET "ab>" << "keywords" << "a";
+    QTest::newRow("rockets as quotes") << "<meta name=" ROCKET "keywords" ROCKET " content=" ROCKET "x" ROCKET ">" << "keywords" << "x";
+    QTest::newRow("rockets inside quotes") << "<meta name=\"keywords\" content=\"" ROCKET "x" ROCKET "\">" << "keywords"
+                                           << ROCKET "x" ROCKET;
+    QTest::newRow("rocket closes the line") << "<meta name=\"keywords\" content=\"x\"" ROCKET << "keywords" << "x";
+    QTest::newRow("rocket alone between quotes") << "<meta name=\"keywords\" content=\"" ROCKET "\">" << "keywords" << ROCKET;
+    QTest::newRow("rocket alone") << "<meta name=\"keywords\" content=" ROCKET ">" << "keywords" << "";
+#undef ROCKET
 }
 
 void TestPage::metaLineParsing()
@@ -368,6 +379,7 @@ void TestPage::reader_data()
     QTest::newRow("key in a link line ends the search") << "<link title=\"description\"><meta name=\"description\" content=\"d\">"
                                                         << "d" << oldKw;
     QTest::newRow("content with blanks around equals") << "<meta name=\"description\" content=\"a = b\">" << "a=b" << oldKw;
+    QTest::newRow("rocket last, unquoted") << "<meta name=\"keywords\" content=ab\xf0\x9f\x9a\x80>" << old << "b";
 }
 
 void TestPage::reader()

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,6 +64,8 @@ private slots:
     void multiLineBoxesKeepTheirText();
     void saveFailure_data();
     void saveFailure();
+    void saveFailureSaysWhy();
+    void longValuesSavedWhole();
     void setUpErrorsEndAtTheirStep_data();
     void setUpErrorsEndAtTheirStep();
     void openerReadsSixSettingsBack_data();
@@ -249,9 +252,59 @@ void TestProjectSettings::saveFailure()
     QCOMPARE(calls(fp, "vtiPutWebMetaInfo").size(), written);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
-    QCOMPARE(boxes.boxes[0].text, kSaveFailed);
+    // The number first, then the reason the automation call gave.
+    QVERIFY2(boxes.boxes[0].text.startsWith(kSaveFailed + "\r\n"), qPrintable(boxes.boxes[0].text));
+    QVERIFY(boxes.boxes[0].text.size() > kSaveFailed.size() + 2);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(fp.meta.isEmpty());
+}
+
+void TestProjectSettings::saveFailureSaysWhy()
+{
+    // The web's settings file cannot be replaced: a folder stands where it should be.
+    TempProgramFolder folder;
+    registerFrontPageStandIn();
+    const QString webFile = folder.file("sampleweb/" + FrontPageWeb::metaFileName());
+    QVERIFY(QFile::remove(webFile));
+    QVERIFY(QDir().mkdir(webFile));
+    RecordingMessages boxes;
+    {
+        Tproject w;
+        fillControls(w);
+        w.SpeedButton1Click();
+    }
+    registerAutomationServer("FrontPage.Explorer", {});
+    registerAutomationServer("FrontPage.Editor", {});
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].kind, Messages::Kind::Error);
+    QVERIFY2(boxes.boxes[0].text.startsWith(kSaveFailed + "\r\n"), qPrintable(boxes.boxes[0].text));
+    QVERIFY2(boxes.boxes[0].text.contains("Is a directory"), qPrintable(boxes.boxes[0].text));
+    QVERIFY2(boxes.boxes[0].text.contains(webFile), qPrintable(boxes.boxes[0].text));
+}
+
+void TestProjectSettings::longValuesSavedWhole()
+{
+    // Every one-line box gets a value longer than a one-line box holds unless told otherwise;
+    // opened and saved without a touch, the web's file stays byte for byte.
+    TempProgramFolder folder;
+    registerFrontPageStandIn();
+    auto value = [](char c, int n) { return QByteArray(n, c); };
+    const QByteArray file = "s-cat=" + value('c', 33001) + "\ns-email=" + value('e', 33002) + "\ns-proxy=" + value('p', 33003)
+                            + "\nsauth=" + value('a', 33004) + "\nsdesc=" + value('d', 40000) + "\\r\\nend\nskey=k, l\nstit="
+                            + value('t', 40007) + "\n";
+    const QString webFile = "sampleweb/" + FrontPageWeb::metaFileName();
+    folder.write(webFile, file);
+    RecordingMessages boxes;
+    {
+        Tproject w;
+        QCOMPARE(w.Edit3->text().size(), 40007);
+        QCOMPARE(w.CatList->currentText().size(), 33001);
+        w.SpeedButton1Click();
+    }
+    registerAutomationServer("FrontPage.Explorer", {});
+    registerAutomationServer("FrontPage.Editor", {});
+    QCOMPARE(boxes.texts(), QStringList{"Project settings updated"});
+    QVERIFY(folder.read(webFile) == file);
 }
 
 void TestProjectSettings::setUpErrorsEndAtTheirStep_data()
@@ -296,7 +349,7 @@ void TestProjectSettings::setUpErrorsEndAtTheirStep()
         return;
     boxes.clear();
     w.SpeedButton1Click();
-    QCOMPARE(boxes.texts(), QStringList{kSaveFailed});
+    QCOMPARE(boxes.texts(), QStringList{kSaveFailed + "\r\nVariant does not reference an automation object"});
     QCOMPARE(fp.meta.value("s-email"), QString("me@example.com"));
 }
 

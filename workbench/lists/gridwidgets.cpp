@@ -1,6 +1,7 @@
 // The grid and list view widgets of the engine lists and the table model behind them.
 #include "gridwidgets.h"
 #include "shell.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +27,29 @@ QString fromEditorText(QString text)
     return text;
 }
 
+// The start of a cell's text that a cell of the given size can show. Qt lays out and wraps
+// the whole text it is handed, also to draw the few lines a row shows, which takes seconds
+// for a cell of a megabyte; the data stays whole.
+QString shownText(const QString &text, const QSize &cell, const QFontMetrics &metrics)
+{
+    // No character is narrower than a pixel, and a row shows no more lines than fit its height.
+    const qsizetype lines = qMax(1, cell.height() / qMax(1, metrics.lineSpacing()) + 1);
+    const qsizetype characters = lines * (qMax(0, cell.width()) + 1) + 1; // one more: elision sees the rest
+    qsizetype end = qMin(text.size(), characters);
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) && ++breaks >= lines) {
+            end = i + 1;
+            break;
+        }
+    }
+    // A character outside the BMP is not split.
+    if (end < text.size() && end > 0 && text[end - 1].isHighSurrogate())
+        --end;
+    return end == text.size() ? text : text.left(end);
+}
+
 void styleLink(QStyleOptionViewItem *option, const QColor &color)
 {
     option->font.setUnderline(true);
@@ -43,17 +67,36 @@ public:
 
     void load(const QString &cellText)
     {
+        // Wrapping at word boundaries scans the rest of a word for every line it breaks, which
+        // takes most of a minute for a word of a megabyte; a big cell wraps anywhere.
+        constexpr qsizetype kWordWrapLimit = 10000;
+        setWordWrapMode(cellText.size() > kWordWrapLimit ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
         setPlainText(toEditorText(cellText));
+        m_cell = cellText;
         m_loaded = document()->toRawText();
         moveCursor(QTextCursor::End);
     }
     bool changed() const { return document()->toRawText() != m_loaded; }
-    // The text as the cell holds it: paragraph ends become CR LF, everything else stays.
+    // The cell's text with the user's edit in it. Only the edit is written back (the part
+    // between the longest common start and end of the editor's text before and after): the
+    // editor shows every line end as one paragraph end, and the line ends the user did not
+    // touch keep their own form. A line break typed is a CR LF.
     QString cellText() const
     {
-        QString text = document()->toRawText();
-        text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
-        return fromEditorText(text);
+        const QString now = document()->toRawText();
+        const qsizetype before = m_loaded.size();
+        const qsizetype after = now.size();
+        qsizetype start = 0;
+        while (start < before && start < after && m_loaded[start] == now[start])
+            ++start;
+        qsizetype end = 0;
+        while (end < before - start && end < after - start && m_loaded[before - 1 - end] == now[after - 1 - end])
+            ++end;
+        const QString typed = paragraphsToCell(now.mid(start, after - start - end));
+        const QList<qsizetype> at = cellPositions();
+        if (at.size() != before + 1) // the editor did not take the text unit for unit
+            return paragraphsToCell(now);
+        return m_cell.left(at[start]) + typed + m_cell.mid(at[before - end]);
     }
     bool linkCell = false;
 
@@ -70,7 +113,35 @@ protected:
     }
 
 private:
-    QString m_loaded;
+    static QString paragraphsToCell(QString text)
+    {
+        text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+        return fromEditorText(text);
+    }
+    // Where each of the editor's characters starts in the cell's text, and the cell's end:
+    // a line end (CR LF, CR or LF) is one paragraph end in the editor. Empty when the editor's
+    // text is not the cell's unit for unit.
+    QList<qsizetype> cellPositions() const
+    {
+        QList<qsizetype> at;
+        at.reserve(m_loaded.size() + 1);
+        const qsizetype n = m_cell.size();
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype unit = at.size();
+            if (unit >= m_loaded.size())
+                return {};
+            const QChar c = m_cell[i];
+            const bool lineEnd = c == u'\r' || c == u'\n';
+            if (lineEnd ? m_loaded[unit] != QChar(QChar::ParagraphSeparator) : m_loaded[unit] != c)
+                return {};
+            at.append(i);
+            i += (c == u'\r' && i + 1 < n && m_cell[i + 1] == u'\n') ? 2 : 1;
+        }
+        at.append(n);
+        return at;
+    }
+    QString m_cell;   // the cell's text as loaded
+    QString m_loaded; // the editor's text as loaded
 };
 
 class GridCellDelegate : public QStyledItemDelegate
@@ -89,14 +160,19 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        option->text = shownText(option->text, {m_grid->columnWidth(index.column()), m_grid->rowHeight(index.row())},
+                                 option->fontMetrics);
         if (m_grid->linkCells() && TAdvStringGrid::isLinkText(index.data().toString()))
             styleLink(option, m_grid->linkColor());
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (!m_grid->multiLineCells())
-            return QStyledItemDelegate::createEditor(parent, option, index);
+        if (!m_grid->multiLineCells()) {
+            QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+            holdAnyLength(qobject_cast<QLineEdit *>(editor));
+            return editor;
+        }
         auto *editor = new CellEditor(parent);
         editor->setFrameShape(QFrame::NoFrame);
         editor->setTabChangesFocus(true);
@@ -174,6 +250,8 @@ public:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->features &= ~QStyleOptionViewItem::WrapText;
+        // One line; a column sized to its texts may grow past its width.
+        option->text = shownText(option->text, {qMax(m_list->columnWidth(index.column()), 2000), 0}, option->fontMetrics);
         if (m_list->linkCells() && TAdvStringGrid::isLinkText(index.data().toString()))
             styleLink(option, m_list->linkColor());
     }
@@ -442,6 +520,8 @@ void TAdvStringGrid::setCounts(int columns, int rows)
     keepingCursor([&] { m_model->setCounts(columns, rows); });
     for (int c = 0; c < qMin(int(widths.size()), colCount()); ++c)
         setColumnWidth(c, widths[c]);
+    if (m_keptWidths.size() > colCount())
+        m_keptWidths.resize(colCount());
 }
 
 void TAdvStringGrid::setCurrentCell(int row, int col)
@@ -507,17 +587,24 @@ void TAdvStringGrid::setLinkCells(bool on, const QColor &color)
 GridData TAdvStringGrid::gridData() const
 {
     GridData data = m_model->gridData();
-    for (int c = 0; c < data.colCount(); ++c)
-        data.setWidth(c, columnWidth(c));
+    for (int c = 0; c < data.colCount(); ++c) {
+        const int shown = columnWidth(c);
+        const bool kept = c < m_keptWidths.size() && m_keptWidths[c].shown == shown;
+        data.setWidth(c, kept ? m_keptWidths[c].given : shown);
+    }
     return data;
 }
 
 void TAdvStringGrid::setGridData(const GridData &data)
 {
     keepingCursor([&] { m_model->setGridData(data); });
-    for (int c = 0; c < data.colCount(); ++c)
-        if (data.hasWidth(c))
+    m_keptWidths = QList<KeptWidth>(data.colCount());
+    for (int c = 0; c < data.colCount(); ++c) {
+        if (data.hasWidth(c)) {
             setColumnWidth(c, qMax(0, data.width(c)));
+            m_keptWidths[c] = {data.width(c), columnWidth(c)};
+        }
+    }
 }
 
 void TAdvStringGrid::commitEditor()

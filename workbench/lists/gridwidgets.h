@@ -115,7 +115,8 @@ public:
     void setAlwaysEdit(bool on);
     bool alwaysEdit() const { return m_alwaysEdit; }
 
-    // Counts, widths as shown and cells.
+    // Counts, widths and cells. A width the data gave is kept as it was until its column is
+    // resized (the header shows no less than its minimum section size); other widths as shown.
     GridData gridData() const;
     // Counts, widths and cells as the data holds them; negative widths show as 0. The cursor
     // stays on its row and column where they still exist.
@@ -148,6 +149,13 @@ private:
     // The column (horizontal) or row whose far border lies under the point, or -1.
     int borderAt(const QPoint &pos, Qt::Orientation orientation) const;
     GridModel *m_model;
+    // Per column: the width the data gave and the width the header made of it.
+    struct KeptWidth
+    {
+        int given = 0;
+        int shown = -1; // -1: none kept
+    };
+    QList<KeptWidth> m_keptWidths;
     bool m_mouseResize = false;
     Qt::Orientation m_resizing = Qt::Horizontal;
     int m_resizeSection = -1;

@@ -13,6 +13,19 @@ qsizetype pos(const QString &needle, const QString &s)
 {
     return nocase::indexOf(s, needle) + 1;
 }
+
+// The UTF-16 units of the first and of the last character: the steps below take whole
+// characters, and one outside the BMP is two units.
+qsizetype firstCharUnits(QStringView s)
+{
+    return s.size() >= 2 && s[0].isHighSurrogate() && s[1].isLowSurrogate() ? 2 : 1;
+}
+
+qsizetype lastCharUnits(QStringView s)
+{
+    const qsizetype n = s.size();
+    return n >= 2 && s[n - 1].isLowSurrogate() && s[n - 2].isHighSurrogate() ? 2 : 1;
+}
 } // namespace
 
 MetaTagFields ParseMetaTag(const QString &line)
@@ -21,7 +34,8 @@ MetaTagFields ParseMetaTag(const QString &line)
     const qsizetype p = pos(QStringLiteral("<META"), s);
     if (p == 0)
         throw EInvalidMetaTag(EInvalidMetaTag::notValidMetaTag());
-    s = nocase::trimmed(QStringView(s).mid(p + 5));
+    const qsizetype through = p + 4; // "<META" ends here; the character after it goes too
+    s = nocase::trimmed(QStringView(s).mid(through + firstCharUnits(QStringView(s).mid(through))));
 
     const qsizetype q = s.indexOf(u'=') + 1;
     if (q == 1)
@@ -41,11 +55,13 @@ MetaTagFields ParseMetaTag(const QString &line)
     QString name = c > 0 ? nocase::trimmed(QStringView(s).left(c - 1)) : QString();
 
     const qsizetype e = s.indexOf(u'=') + 1;
-    const qsizetype count = s.size() - 1 - e;
+    const qsizetype count = s.size() - lastCharUnits(s) - e;
     QString content = count > 0 ? nocase::trimmed(QStringView(s).sliced(e, count)) : QString();
 
+    // The first and the last character go, quotes or not.
     auto unquote = [](const QString &v) {
-        return v.size() <= 2 ? QString() : nocase::trimmed(QStringView(v).sliced(1, v.size() - 2));
+        const QStringView rest = QStringView(v).mid(v.isEmpty() ? 0 : firstCharUnits(v));
+        return rest.size() <= lastCharUnits(rest) ? QString() : nocase::trimmed(rest.chopped(lastCharUnits(rest)));
     };
     return {unquote(name), unquote(content)};
 }

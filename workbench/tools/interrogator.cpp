@@ -90,7 +90,7 @@ void TForm7::buildLayout()
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setTextFormat(Qt::PlainText);
     panel->addWidget(StaticText1);
-    Edit2 = new QLineEdit(Panel1);
+    Edit2 = makeLineEdit(Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setToolTip(QStringLiteral("Change path if necessary"));
     panel->addWidget(Edit2);

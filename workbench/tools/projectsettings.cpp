@@ -54,11 +54,13 @@ QPlainTextEdit *settingMemo(const QString &name, int width, int height)
 
 QLineEdit *settingEdit(const QString &name, int width)
 {
-    auto *edit = new QLineEdit;
+    auto *edit = makeLineEdit();
     edit->setObjectName(name);
     edit->setFixedWidth(width);
     return edit;
 }
+
+QString saveFailedText() { return QStringLiteral("Unable to save project settings updated\n\r\n\rError PS10025"); }
 
 const char *const kSideText[] = {"E-mail Address ", "of Web Owner", "", "The Authors name ", "or Contact name is ",
                                  "required by some ", "engines. ", "", "Some of the ", "engines require a ", "site Title, ",
@@ -129,6 +131,7 @@ void Tproject::buildLayout()
     CatList = new QComboBox;
     CatList->setObjectName(QStringLiteral("CatList"));
     CatList->setEditable(true);
+    holdAnyLength(CatList->lineEdit());
     CatList->setInsertPolicy(QComboBox::NoInsert);
     CatList->setFixedWidth(393);
     Memo1 = settingMemo(QStringLiteral("Memo1"), 465, 57);
@@ -233,8 +236,11 @@ void Tproject::SpeedButton1Click()
         for (const QString &name : savedOrder())
             ProjectExplorer.call(kPutMeta, {metaArgument(name, settingText(name))});
         messages().information(QStringLiteral("Project settings updated"));
+    } catch (const Exception &e) {
+        // The system's reason follows the number: a full disk or a read-only web is told apart.
+        messages().error(saveFailedText() + QStringLiteral("\r\n") + e.message());
     } catch (...) {
-        messages().error(QStringLiteral("Unable to save project settings updated\n\r\n\rError PS10025"));
+        messages().error(saveFailedText());
     }
     QApplication::restoreOverrideCursor();
 }

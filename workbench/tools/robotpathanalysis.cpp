@@ -117,7 +117,7 @@ void TForm4::buildLayout()
     auto *box = new QVBoxLayout(GroupBox6);
     box->setContentsMargins(8, 2, 8, 2);
     box->setSpacing(1);
-    tURL = new QLineEdit(GroupBox6);
+    tURL = makeLineEdit(GroupBox6);
     tURL->setObjectName(QStringLiteral("tURL"));
     tURL->setToolTip(QStringLiteral("URL to start analysis at "));
     connect(tURL, &QLineEdit::returnPressed, this, [this] { guarded([this] { tURLKeyDown(Qt::Key_Return); }); });

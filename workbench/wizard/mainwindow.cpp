@@ -276,7 +276,7 @@ void TForm1::buildLayout()
         CheckBox1 = new QCheckBox(QStringLiteral("Change File Name (Required if you develop your pages locally) "), second);
         CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
         secondLayout->addWidget(CheckBox1, 2, 0, 1, 4);
-        Edit2 = new QLineEdit(second);
+        Edit2 = makeLineEdit(second);
         Edit2->setObjectName(QStringLiteral("Edit2"));
         Edit2->setEnabled(false);
         Edit2->setToolTip(QStringLiteral("Change path if necessary"));
