@@ -146,25 +146,10 @@ void HeadFormatter::extractHeadSection()
 
 void HeadFormatter::SetCRLFLineBreaks()
 {
-    const QString &t = m_buffer.text();
-    const qsizetype n = t.size();
-    if (WorkBuffer::onlyCrLfBreaks(t))
-        return; // a page loaded as plain text has only CR LF breaks already
-    QString out;
-    out.reserve(n + n / 16);
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = t[i];
-        if (c == u'\r') {
-            out += kCrLf;
-            if (i + 1 < n && t[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out += kCrLf;
-        } else {
-            out += c;
-        }
-    }
-    m_buffer.setText(out);
+    // A page loaded as plain text has only CR LF breaks already: the buffer knows it unlooked.
+    if (m_buffer.hasOnlyCrLfBreaks())
+        return;
+    m_buffer.setText(plainTextBreaks(m_buffer.text()));
 }
 
 void HeadFormatter::FormatTitleLine(qsizetype HeadStart, qsizetype &HeadEnd)
@@ -313,8 +298,17 @@ void HeadFormatter::joinAndSplit()
 
     // The lines are read as views of the buffer: a line that is joined becomes an empty line and
     // is never copied on its own, so a large head is not taken apart into a string per line.
+    // Room for every line of the head once, and one blank after each: neither list nor joined
+    // text grows (and is copied) on the way.
+    qsizetype total = 0, count = 0;
+    m_buffer.forEachLine([&](QStringView line) {
+        total += line.size() + 1;
+        ++count;
+    });
     QStringList lines;
+    lines.reserve(count);
     QString joined;
+    joined.reserve(total);
     bool copy = true;
     bool anyJoined = false;
     int i = -1;
@@ -365,11 +359,7 @@ void HeadFormatter::PositionTitleLine()
     const int end = m_buffer.lineIndex(kHeadEnd);
     for (int i = target; i < end; ++i) {
         if (m_buffer.lineContains(i, QStringLiteral("<Title>"))) {
-            if (i == target)
-                return; // already in its place
-            QStringList lines = m_buffer.lines();
-            lines.move(i, target);
-            m_buffer.setLines(std::move(lines));
+            m_buffer.moveLine(i, target);
             return;
         }
     }
