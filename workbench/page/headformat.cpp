@@ -108,6 +108,12 @@ QStringList splitBetweenTags(const QString &text)
     // without writing the broken text first.
     QStringList parts;
     const QStringView t(text);
+    qsizetype count = 1;
+    for (qsizetype p = 0; (p = findUnit(t, u'>', p)) >= 0; ++p)
+        count += p + 1 < t.size() && t[p + 1] == u'<';
+    for (qsizetype p = 0; (p = findUnit(t, u'\n', p)) >= 0; ++p)
+        ++count;
+    parts.reserve(count);
     qsizetype run = 0;
     auto cut = [&](qsizetype end) {
         // A CR LF already in the text also ends a line.
@@ -296,23 +302,23 @@ void HeadFormatter::joinAndSplit()
     const int last = m_buffer.lineIndex(QStringLiteral("</head>"));
     m_host.setStatus(2, QStringLiteral("Looking for HTML 4.0 (Possible Values) ..."));
 
-    // The lines are read as views of the buffer: a line that is joined becomes an empty line and
-    // is never copied on its own, so a large head is not taken apart into a string per line.
-    // Room for every line of the head once, and one blank after each: neither list nor joined
-    // text grows (and is copied) on the way.
-    qsizetype total = 0, count = 0;
-    m_buffer.forEachLine([&](QStringView line) {
-        total += line.size() + 1;
-        ++count;
-    });
+    // The lines are read as views of the buffer's text: a line that is joined becomes an empty
+    // line and is never copied on its own, so a large head is not taken apart into a string per
+    // line. The joined text is written over the text itself: a joined line is never longer than
+    // the line and its CR LF, so the writing stays behind the line being read.
+    QString text = m_buffer.takeText();
+    QChar *out = text.data();
+    qsizetype written = 0;
+    qsizetype count = 0;
+    WorkBuffer::forEachLineOf(text, [&](QStringView) { ++count; });
+    // The list also has room for the lines the joined text is split into (about one per line of
+    // the head, often fewer), which go in among them at the end.
     QStringList lines;
-    lines.reserve(count);
-    QString joined;
-    joined.reserve(total);
+    lines.reserve(2 * count + 16);
     bool copy = true;
     bool anyJoined = false;
     int i = -1;
-    m_buffer.forEachLine([&](QStringView line) {
+    WorkBuffer::forEachLineOf(text, [&](QStringView line) {
         ++i;
         if (i < std::max(first, 0) || i >= last) {
             lines.append(line.toString());
@@ -323,9 +329,11 @@ void HeadFormatter::joinAndSplit()
         if (nocase::equal(line, u"</SCRIPT>") || nocase::equal(line, u"</STYLE>")) {
             copy = true;
         } else if (copy) {
-            joined += nocase::trimmedView(line);
-            if (joined.endsWith(u'"'))
-                joined += u' ';
+            const QStringView part = nocase::trimmedView(line);
+            std::memmove(out + written, part.data(), size_t(part.size()) * sizeof(QChar));
+            written += part.size();
+            if (written > 0 && out[written - 1] == u'"')
+                out[written++] = u' ';
             lines.append(QString());
             if (!anyJoined) {
                 m_host.setStatus(2, QStringLiteral("Completing "));
@@ -336,6 +344,8 @@ void HeadFormatter::joinAndSplit()
         }
         lines.append(line.toString());
     });
+    text.truncate(written);
+    QString joined = std::move(text);
     m_buffer.setLines(std::move(lines));
 
     joined = dropBlanksBefore(std::move(joined), u'<');

@@ -341,7 +341,11 @@ void WorkBuffer::forEachLine(const std::function<void(QStringView)> &visit) cons
             visit(line);
         return;
     }
-    const QStringView t(m_text);
+    forEachLineOf(m_text, visit);
+}
+
+void WorkBuffer::forEachLineOf(QStringView t, const std::function<void(QStringView)> &visit)
+{
     for (qsizetype pos = 0; pos < t.size();) {
         const qsizetype end = nextCrLf(t, pos);
         if (end < 0) {
@@ -351,6 +355,14 @@ void WorkBuffer::forEachLine(const std::function<void(QStringView)> &visit) cons
         visit(t.sliced(pos, end - pos));
         pos = end + 2;
     }
+}
+
+QString WorkBuffer::takeText()
+{
+    text();
+    QString out = std::move(m_text);
+    clear();
+    return out;
 }
 
 bool WorkBuffer::lineContains(int index, const QString &s) const
@@ -393,12 +405,9 @@ void WorkBuffer::insertLines(int index, const QStringList &parts)
 {
     QStringList &all = editLines();
     index = qBound(0, index, int(all.size()));
-    QStringList out;
-    out.reserve(all.size() + parts.size());
-    out.append(all.mid(0, index));
-    out.append(parts);
-    out.append(all.mid(index));
-    all = std::move(out);
+    // In place: the lines after index move up once, within the list's room when it has enough.
+    all.insert(index, parts.size(), QString());
+    std::copy(parts.cbegin(), parts.cend(), all.begin() + index);
 }
 
 void WorkBuffer::deleteLine(int index)

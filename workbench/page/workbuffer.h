@@ -113,6 +113,10 @@ public:
     // Hands every line in turn to visit, as a view of the buffer (valid during the call): no
     // line is copied, and no list of them is made.
     void forEachLine(const std::function<void(QStringView)> &visit) const;
+    // The same for a text of the buffer's form: lines ended by CR LF.
+    static void forEachLineOf(QStringView text, const std::function<void(QStringView)> &visit);
+    // Hands the text over and leaves the buffer empty.
+    QString takeText();
     void setLines(QStringList lines);
 
     static constexpr qsizetype End = std::numeric_limits<qsizetype>::max();
