@@ -15,7 +15,7 @@ QStringList scan(const uint8_t *data, size_t size, size_t piece)
     scanner.OnBeginElement = [&](const MarkupTag &tag) {
         QString text = tag.name;
         for (const MarkupAttribute &a : tag.attributes)
-            text += QLatin1Char(' ') + a.name + QLatin1Char('=') + a.value;
+            text += QLatin1Char(' ') + a.name + QLatin1Char('=') + a.value();
         tags.append(text);
         for (const RobotLink &link : robotLinksOfTag(tag, QStringLiteral("http://h:8080/d/p.html?q=1")))
             if (!link.url.isEmpty() && !link.url.startsWith(QLatin1String("http")))

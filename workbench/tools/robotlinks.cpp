@@ -38,7 +38,7 @@ void forEachRobotLink(const MarkupTag &tag, const QString &pageUrl, const std::f
     for (const MarkupAttribute &attribute : tag.attributes) {
         if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) != 0)
             continue;
-        const QString &value = attribute.value;
+        const QString value = attribute.value();
         if (value.startsWith(QLatin1String("ftp:"), Qt::CaseInsensitive)
             || value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
             found(RobotLink{value, QString()});
