@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -382,23 +383,29 @@ void HeadFormatter::PositionLines()
     if (start >= end)
         return;
     const QStringList &lines = m_buffer.lines();
-    QStringList pics, meta, other;
+    // Each line's group is told once; the lines then go straight into their new order, in one
+    // list made at its full size (no list per group, none that grows).
+    enum Group : char { Dropped, Pics, Meta, Other };
+    std::vector<char> group(size_t(end - start));
     for (int i = start; i < end; ++i) {
         const QString &line = lines[i];
-        if (nocase::contains(line, u"<meta http-equiv=\"PICS-Label\""))
-            pics.append(line);
-        else if (nocase::contains(line, u"<meta"))
-            meta.append(line);
-        else if (!line.isEmpty())
-            other.append(line);
+        group[size_t(i - start)] = nocase::contains(line, u"<meta http-equiv=\"PICS-Label\"") ? Pics
+                                   : nocase::contains(line, u"<meta")                      ? Meta
+                                   : !line.isEmpty()                                      ? Other
+                                                                                          : Dropped;
     }
     QStringList out;
     out.reserve(lines.size());
-    out.append(lines.mid(0, start));
-    std::reverse(pics.begin(), pics.end());
-    out.append(pics);
-    out.append(meta);
-    out.append(other);
-    out.append(lines.mid(end));
+    for (int i = 0; i < start; ++i)
+        out.append(lines[i]);
+    for (int i = end - 1; i >= start; --i) // the PICS-Label lines in reverse order
+        if (group[size_t(i - start)] == Pics)
+            out.append(lines[i]);
+    for (const char wanted : {Meta, Other})
+        for (int i = start; i < end; ++i)
+            if (group[size_t(i - start)] == wanted)
+                out.append(lines[i]);
+    for (qsizetype i = end; i < lines.size(); ++i)
+        out.append(lines[i]);
     m_buffer.setLines(std::move(out));
 }

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <cstring>
 
 namespace {
 constexpr qsizetype Piece = 64 * 1024;
@@ -15,11 +14,11 @@ constexpr qsizetype Piece = 64 * 1024;
 // Bytes at the end of a piece that begin a UTF-8 sequence the piece does not finish: they are
 // checked together with the next piece. A lead byte always starts a character of valid UTF-8,
 // so cutting before it never splits one.
-qsizetype unfinishedTail(QByteArrayView bytes)
+template<class ByteAt>
+qsizetype unfinishedTail(qsizetype n, ByteAt byteAt)
 {
-    const qsizetype n = bytes.size();
     for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
-        const auto b = static_cast<unsigned char>(bytes[n - back]);
+        const unsigned b = byteAt(n - back);
         if ((b & 0xC0) == 0x80)
             continue; // a continuation byte: its lead lies further back
         const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
@@ -50,7 +49,7 @@ public:
             if (!m_valid)
                 return;
         }
-        const qsizetype open = unfinishedTail(bytes);
+        const qsizetype open = unfinishedTail(bytes.size(), [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); });
         m_valid = bytes.first(bytes.size() - open).isValidUtf8();
         if (open > 0)
             m_carry = bytes.last(open).toByteArray();
@@ -63,34 +62,53 @@ private:
     QByteArray m_carry;
 };
 
-// Position of the first "<body" in bytes (letters in any case) at or after from, or -1. In a page
-// decoded as UTF-8 or as Windows-1252 the first "<body" of the text stands at the first one of the
-// bytes: no character beyond ASCII folds to one of its letters, and ASCII bytes decode to themselves.
-qsizetype findBodyTag(QByteArrayView bytes, qsizetype from)
+// The kept bytes, widened one to a unit, decoded in place as the whole page is decoded
+// (decodePageText): as UTF-8 when the whole file is valid UTF-8, so that this is a prefix of
+// valid UTF-8 (a sequence cut off at its end is dropped), and as Windows-1252 otherwise. The text
+// only ever gets shorter, so it is written over itself.
+void decodeInPlace(QString &text, bool utf8, bool whole)
 {
-    const char *d = bytes.data();
-    const qsizetype n = bytes.size();
-    for (qsizetype p = from; p + 5 <= n;) {
-        const void *lt = std::memchr(d + p, '<', size_t(n - 4 - p));
-        if (!lt)
-            return -1;
-        p = static_cast<const char *>(lt) - d;
-        if ((d[p + 1] | 0x20) == 'b' && (d[p + 2] | 0x20) == 'o' && (d[p + 3] | 0x20) == 'd' && (d[p + 4] | 0x20) == 'y')
-            return p;
-        ++p;
+    QChar *d = text.data();
+    qsizetype n = text.size();
+    if (!utf8) {
+        // The characters of 0x80 to 0x9F, the only bytes that do not stand for themselves.
+        static const QString high = [] {
+            QByteArray bytes;
+            for (int b = 0x80; b < 0xA0; ++b)
+                bytes += char(b);
+            return cp1252::decode(bytes);
+        }();
+        for (qsizetype i = 0; i < n; ++i)
+            if (d[i].unicode() >= 0x80 && d[i].unicode() < 0xA0)
+                d[i] = high[d[i].unicode() - 0x80];
+        return;
     }
-    return -1;
-}
-
-// The first bytes of a file decoded as decodePageText decodes the whole file; for UTF-8 a
-// sequence cut off at the end of the bytes kept is dropped.
-QString decodeStart(QByteArray bytes, bool utf8, bool whole)
-{
-    if (!utf8)
-        return cp1252::decode(bytes);
     if (!whole)
-        bytes.chop(unfinishedTail(bytes));
-    return decodePageText(bytes);
+        n -= unfinishedTail(n, [d](qsizetype i) { return unsigned(d[i].unicode()); });
+    auto low6 = [d](qsizetype i) { return char32_t(d[i].unicode() & 0x3F); };
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n;) {
+        const char32_t b = d[r].unicode();
+        if (b < 0x80) {
+            d[w++] = QChar(char16_t(b));
+            r += 1;
+        } else if (b < 0xE0) {
+            d[w++] = QChar(char16_t(((b & 0x1F) << 6) | low6(r + 1)));
+            r += 2;
+        } else if (b < 0xF0) {
+            d[w++] = QChar(char16_t(((b & 0x0F) << 12) | (low6(r + 1) << 6) | low6(r + 2)));
+            r += 3;
+        } else {
+            const char32_t c = ((b & 0x07) << 18) | (low6(r + 1) << 12) | (low6(r + 2) << 6) | low6(r + 3);
+            d[w++] = QChar(QChar::highSurrogate(c));
+            d[w++] = QChar(QChar::lowSurrogate(c));
+            r += 4;
+        }
+    }
+    text.truncate(w);
+    // The decoder drops a byte order mark at the start, and decodePageText one more after it.
+    for (int k = 0; k < 2 && text.startsWith(QChar(0xFEFF)); ++k)
+        text.remove(0, 1);
 }
 } // namespace
 
@@ -103,48 +121,57 @@ bool PageCopy::load(const QString &path)
 
     // Bytes are kept from the start until the body check's share after the first "<body" is in
     // hand: BodyShareUnits units take at most three bytes each, and one sequence may be cut.
+    // They are widened into the text as they come, one unit each: for ASCII that already is
+    // their text in either encoding, and the rest is decoded in place once the whole file has
+    // told its encoding. The rest of the file only passes through one piece's buffer.
     const qsizetype share = 3 * MetaTagAnalysis::BodyShareUnits + 4;
-    QByteArray kept;
-    // Reserved, not touched: memory the file does not fill costs nothing.
-    kept.reserve(std::max<qsizetype>(file.size(), Piece) + Piece);
+    QString text;
+    // Reserved, not touched: room the file does not fill costs nothing.
+    text.reserve(std::max<qsizetype>(file.size(), Piece) + Piece);
     qsizetype keepTo = -1; // once the body tag is found: how many bytes to keep
-    QByteArray scratch;
-    Utf8Check utf8;
+    bool ascii = true;
     bool whole = true;
+    Utf8Check utf8;
+    QByteArray buffer(Piece, Qt::Uninitialized);
     for (;;) {
-        const bool keeping = keepTo < 0 || kept.size() < keepTo;
-        char *into;
-        if (keeping) {
-            if (kept.capacity() - kept.size() < Piece)
-                kept.reserve(kept.capacity() * 2);
-            into = kept.data() + kept.size();
-        } else {
-            scratch.resize(Piece);
-            into = scratch.data();
-        }
-        const qint64 n = file.read(into, Piece);
+        const qint64 n = file.read(buffer.data(), Piece);
         if (n < 0)
             return false;
         if (n == 0)
             break;
-        utf8.add(QByteArrayView(into, n));
-        if (!keeping) {
+        const QByteArrayView piece(buffer.constData(), n);
+        utf8.add(piece);
+        const qsizetype before = text.size();
+        if (keepTo >= 0 && before >= keepTo) {
             whole = false;
             continue;
         }
-        const qsizetype before = kept.size();
-        kept.resize(before + n);
+        if (text.capacity() < before + n)
+            text.reserve(2 * (before + n));
+        text.resize(before + n);
+        QChar *d = text.data() + before;
+        unsigned any = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(piece[i]);
+            any |= b;
+            d[i] = QChar(char16_t(b));
+        }
+        ascii = ascii && any < 0x80;
+        // No character of 0x80 to 0xFF folds to an ASCII letter, so this finds the bytes of the
+        // first "<body", which stands first in the text in either encoding as well.
         if (keepTo < 0) {
-            const qsizetype body = findBodyTag(kept, std::max<qsizetype>(0, before - 4));
+            const qsizetype body = nocase::indexOf(text, u"<body", std::max<qsizetype>(0, before - 4));
             if (body >= 0)
                 keepTo = body + 5 + share;
         }
-        if (keepTo >= 0 && kept.size() > keepTo) {
-            kept.truncate(keepTo);
+        if (keepTo >= 0 && text.size() > keepTo) {
+            text.truncate(keepTo);
             whole = false;
         }
     }
-    split(decodeStart(std::move(kept), utf8.valid(), whole), whole);
+    if (!ascii)
+        decodeInPlace(text, utf8.valid(), whole);
+    split(std::move(text), whole);
     m_loaded = true;
     return true;
 }
