@@ -5,8 +5,8 @@
 #include "workbuffer.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
+#include <algorithm>
 
 namespace {
 constexpr qsizetype Piece = 64 * 1024;
@@ -126,8 +126,10 @@ bool PageCopy::load(const QString &path)
     // told its encoding. The rest of the file only passes through one piece's buffer.
     const qsizetype share = 3 * MetaTagAnalysis::BodyShareUnits + 4;
     QString text;
-    // Reserved, not touched: room the file does not fill costs nothing.
-    text.reserve(std::max<qsizetype>(file.size(), Piece) + Piece);
+    // Reserved, not touched: room the file does not fill costs nothing. A file too large for
+    // that grows the text as needed instead.
+    constexpr qsizetype ReservedUnits = 64 * 1024 * 1024;
+    text.reserve(std::clamp<qsizetype>(file.size(), Piece, ReservedUnits) + Piece);
     qsizetype keepTo = -1; // once the body tag is found: how many bytes to keep
     bool ascii = true;
     bool whole = true;
