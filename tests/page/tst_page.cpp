@@ -192,6 +192,16 @@ void TestPage::workBufferOperations()
             QCOMPARE(asText.lineIndex(s), asLines.lineIndex(s));
             QCOMPARE(asText.find(s), s.isEmpty() ? 0 : asText.text().toCaseFolded().indexOf(s.toCaseFolded()));
         }
+        // A line moved within the text lands where a list's move puts it.
+        if (asLines.lineCount() > 1) {
+            const int from = int(rng.bounded(asLines.lineCount())), to = int(rng.bounded(asLines.lineCount()));
+            WorkBuffer moved;
+            moved.setText(text);
+            moved.moveLine(from, to);
+            QStringList expected = asLines.lines();
+            expected.move(from, to);
+            QCOMPARE(moved.lines(), expected);
+        }
         for (int i = -1; i <= asLines.lineCount(); ++i) {
             QCOMPARE(asText.line(i), asLines.line(i));
             QCOMPARE(asText.lineContains(i, QStringLiteral("<head>")), asLines.lineContains(i, QStringLiteral("<head>")));
