@@ -1,8 +1,14 @@
 // Start-tag scanner throughput on an ordinary page and on inputs built to be slow: the time
-// per byte should stay flat as the input grows.
+// per byte should stay flat as the input grows. Given a file, it scans that alone, to time the
+// whole process against other programs:
+//   bench_markup <file>    feeds the file in 16 KiB pieces and prints the number of start tags
 #include "markup.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -48,4 +54,41 @@ void BM_Pathological(benchmark::State &state) { scan(state, pathological(int(sta
 
 BENCHMARK(BM_OrdinaryPage)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Complexity(benchmark::oN);
 BENCHMARK(BM_Pathological)->ArgsProduct({{256 << 10, 1 << 20, 4 << 20}, {0, 1, 2, 3}});
-BENCHMARK_MAIN();
+
+namespace {
+// The file read and fed as a page arrives from the network: a piece at a time, nothing kept.
+int scanFile(const char *path)
+{
+    std::FILE *file = std::fopen(path, "rb");
+    if (!file) {
+        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
+        return 1;
+    }
+    qsizetype tags = 0;
+    MarkupScanner scanner;
+    scanner.OnBeginElement = [&](const MarkupTag &) { ++tags; };
+    static char piece[16384];
+    for (size_t n; (n = std::fread(piece, 1, sizeof piece, file)) > 0;)
+        scanner.feed(QByteArrayView(piece, qsizetype(n)));
+    const bool failed = std::ferror(file);
+    std::fclose(file);
+    if (failed) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        return 1;
+    }
+    std::printf("%lld\n", static_cast<long long>(tags));
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && argv[1][0] != '-')
+        return scanFile(argv[1]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "headreader.h"
 #include "messages.h"
 #include "metaanalysis.h"
+#include "pagecopy.h"
 #include "workbuffer.h"
 #include "pagegen.h"
 
@@ -63,11 +64,12 @@ void analysis(benchmark::State &state, const QString &page)
         WorkBuffer buffer;
         Boxes boxes;
         PageHeadReader reader(buffer, boxes);
-        reader.readText(QStringLiteral("http://www.example.com/index.htm"), page);
+        PageCopy copy;
+        copy.setText(page);
+        reader.read(QStringLiteral("http://www.example.com/index.htm"), copy);
         QList<MetaTagAnalysis::TallyEntry> words;
         QStringList report = MetaTagAnalysis::keywordChecks(boxes.keywords, boxes.description, words);
-        buffer.loadPlainText(page);
-        report += MetaTagAnalysis::bodyCheck(buffer.text(), words);
+        report += MetaTagAnalysis::bodyCheck(copy.body(), words);
         benchmark::DoNotOptimize(report);
     }
     setMessages(nullptr);

@@ -4,10 +4,10 @@
 // Writes the pages of the benchmarks, to time the same files against other tools:
 //   tool_page --write-head <MB> <file>    a page whose head alone is that large (0.25, 1, 4 ...)
 //   tool_page --write-body <MB> <file>    a page of that size with an ordinary head
-#include "codec.h"
 #include "headreader.h"
 #include "messages.h"
 #include "metaanalysis.h"
+#include "pagecopy.h"
 #include "workbuffer.h"
 #include "pagegen.h"
 
@@ -91,7 +91,10 @@ int main(int argc, char *argv[])
     WorkBuffer buffer;
     Boxes host;
     PageHeadReader reader(buffer, host);
-    const auto result = reader.read(url, path);
+    // Read once: the head read takes the head, and the body check the part after "<body".
+    PageCopy page;
+    const bool loaded = page.load(path);
+    const auto result = reader.read(url, page);
     const qint64 readMs = timer.elapsed();
 
     using namespace MetaTagAnalysis;
@@ -101,14 +104,11 @@ int main(int argc, char *argv[])
         report += keywordChecks(host.keywords, host.description, words);
     else
         report += headNotRead(reader.failure());
-    QFile file(path);
-    const bool loaded = file.open(QIODevice::ReadOnly);
     if (!loaded) {
         boxes.shown.append(QStringLiteral("Could not Load File, Error 101!"));
     } else {
-        buffer.loadPlainText(decodePageText(file.readAll()));
         if (result == PageHeadReader::Result::Read)
-            report += bodyCheck(buffer.text(), words);
+            report += bodyCheck(page.body(), words);
         report += closing();
     }
     const qint64 totalMs = timer.elapsed();

@@ -16,7 +16,7 @@ QStringList scan(const uint8_t *data, size_t size, size_t piece)
     auto report = [&](const MarkupTag &tag, bool empty) {
         QString text = empty ? tag.name + QLatin1Char('/') : tag.name;
         for (const MarkupAttribute &a : tag.attributes)
-            text += QLatin1Char(' ') + a.name + QLatin1Char('=') + a.value;
+            text += QLatin1Char(' ') + a.name + QLatin1Char('=') + a.value();
         tags.append(text);
         for (const RobotLink &link : robotLinksOfTag(tag, QStringLiteral("http://h:8080/d/p.html?q=1")))
             if (!link.url.isEmpty() && !link.url.startsWith(QLatin1String("http")))

@@ -3,10 +3,12 @@
 #include "headreader.h"
 #include "messages.h"
 #include "metaanalysis.h"
+#include "pagecopy.h"
 #include "workbuffer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 class SilentMessages : public Messages
@@ -41,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList report = header(QStringLiteral("http://www.example.com/tesmark.htm"));
     if (result == PageHeadReader::Result::Read) {
         report += keywordChecks(boxes.keywords, boxes.description, words);
+        // The body part as the page copy keeps it, and as the work buffer would hold the page.
+        PageCopy copy;
+        copy.setText(page);
+        report += bodyCheck(copy.body(), words);
         buffer.loadPlainText(page);
-        report += bodyCheck(buffer.text(), words);
+        if (bodyCheck(buffer.text(), words) != bodyCheck(copy.body(), words))
+            std::abort();
     } else {
         report += headNotRead(reader.failure());
     }

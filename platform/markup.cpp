@@ -2,39 +2,82 @@
 #include "markup.h"
 #include "codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The bytes that end a run of name or value bytes, by class.
+enum : unsigned char { StopSpace = 1, StopSlash = 2, StopGreater = 4, StopEquals = 8 };
+constexpr unsigned char TagNameStops = StopSpace | StopSlash | StopGreater;
+constexpr unsigned char AttrNameStops = StopSpace | StopSlash | StopGreater | StopEquals;
+constexpr unsigned char UnquotedValueStops = StopSpace | StopGreater;
+
+struct StopTable
+{
+    unsigned char of[256] = {};
+    constexpr StopTable()
+    {
+        for (unsigned char c : {' ', '\t', '\n', '\r', '\f'})
+            of[c] = StopSpace;
+        of[static_cast<unsigned char>('/')] = StopSlash;
+        of[static_cast<unsigned char>('>')] = StopGreater;
+        of[static_cast<unsigned char>('=')] = StopEquals;
+    }
+};
+constexpr StopTable kStops;
+
+// Storage kept between tags is let go when one tag made it larger than this.
+constexpr qsizetype KeptBytes = 64 * 1024;
+constexpr size_t KeptAttributes = 256;
+constexpr qsizetype KeptNameUnits = 4 * 1024;
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The bytes decoded into target, reusing its room. ASCII (nearly every name) is widened as it
+// is; anything else is decoded as a page copy is.
+void decodeInto(QString &target, QByteArrayView bytes)
+{
+    if (!isAscii(bytes)) {
+        target = decodePageText(bytes.toByteArray());
+        return;
+    }
+    target.resize(bytes.size());
+    QChar *d = target.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(char16_t(static_cast<unsigned char>(bytes[i])));
+}
 } // namespace
+
+QString MarkupAttribute::value() const
+{
+    return isAscii(rawValue) ? QString::fromLatin1(rawValue) : decodePageText(rawValue.toByteArray());
+}
 
 QStringList MarkupTag::values(QStringView attributeName) const
 {
     QStringList out;
     for (const MarkupAttribute &a : attributes)
         if (a.name.compare(attributeName, Qt::CaseInsensitive) == 0)
-            out.append(a.value);
+            out.append(a.value());
     return out;
 }
 
-qsizetype MarkupScanner::pendingBytes() const
-{
-    qsizetype n = m_name.size();
-    for (const RawAttribute &a : m_attributes)
-        n += a.name.size() + a.value.size();
-    return n;
-}
+qsizetype MarkupScanner::pendingBytes() const { return qsizetype(m_bytes.size()); }
 
 void MarkupScanner::reset()
 {
     m_state = State::Text;
-    m_endTag = false;
-    m_dropped = false;
-    m_tagBytes = 0;
-    m_name.clear();
-    m_attributes.clear();
+    startTag(false);
 }
 
 void MarkupScanner::startTag(bool endTag)
@@ -42,38 +85,103 @@ void MarkupScanner::startTag(bool endTag)
     m_endTag = endTag;
     m_dropped = false;
     m_tagBytes = 0;
-    m_name.clear();
-    m_attributes.clear();
+    m_bytes.clear(); // keeps its room
+    m_attributeCount = 0;
 }
 
 void MarkupScanner::startAttribute()
 {
-    if (!m_dropped && !m_endTag)
-        m_attributes.append(RawAttribute{});
+    if (!keeping())
+        return;
+    if (size_t(m_attributeCount) == m_spans.size())
+        m_spans.emplace_back();
+    m_spans[size_t(m_attributeCount++)] = Span{qsizetype(m_bytes.size()), -1};
 }
 
-void MarkupScanner::append(QByteArray &target, char c)
+void MarkupScanner::startValue()
 {
-    if (!m_dropped && !m_endTag)
-        target.append(c);
+    if (keeping() && m_attributeCount > 0)
+        m_spans[size_t(m_attributeCount - 1)].value = qsizetype(m_bytes.size());
+}
+
+void MarkupScanner::drop()
+{
+    m_dropped = true;
+    m_bytes.clear();
+    m_attributeCount = 0;
+}
+
+void MarkupScanner::count(qsizetype n)
+{
+    m_tagBytes += n;
+    if (m_tagBytes > MaxTagBytes && !m_dropped)
+        drop();
+}
+
+const char *MarkupScanner::takeRun(const char *p, const char *end, unsigned char stops)
+{
+    const char *stop = p;
+    while (stop < end && !(kStops.of[static_cast<unsigned char>(*stop)] & stops))
+        ++stop;
+    const qsizetype n = stop - p;
+    count(n);
+    if (keeping())
+        m_bytes.append(p, size_t(n));
+    return stop;
 }
 
 void MarkupScanner::emitTag(bool empty)
 {
     const auto &report = empty ? OnEmptyElement : OnBeginElement;
-    const bool reported = report && !m_endTag && !m_dropped;
     m_state = State::Text;
-    if (!reported) {
+    if (!keeping() || !report) {
         startTag(false);
         return;
     }
-    MarkupTag tag;
-    tag.name = decodePageText(m_name);
-    tag.attributes.reserve(m_attributes.size());
-    for (const RawAttribute &a : std::as_const(m_attributes))
-        tag.attributes.append(MarkupAttribute{decodePageText(a.name), decodePageText(a.value)});
-    startTag(false);
-    report(tag);
+    // Each attribute runs from where it begins to where the next one begins; the tag's name
+    // runs up to the first attribute.
+    const qsizetype total = qsizetype(m_bytes.size());
+    const QByteArrayView bytes(m_bytes.data(), total);
+    const size_t n = size_t(m_attributeCount);
+    decodeInto(m_tag.name, bytes.first(n ? m_spans[0].name : total));
+    if (m_reported.size() < n)
+        m_reported.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const qsizetype begin = m_spans[i].name;
+        const qsizetype stop = i + 1 < n ? m_spans[i + 1].name : total;
+        const qsizetype value = m_spans[i].value < 0 ? stop : m_spans[i].value;
+        decodeInto(m_reported[i].name, bytes.sliced(begin, value - begin));
+        m_reported[i].rawValue = bytes.sliced(value, stop - value);
+    }
+    m_tag.attributes = std::span<const MarkupAttribute>(m_reported.data(), n);
+
+    // The storage stays for the next tag, unless this one made it unusually large.
+    auto release = [this, n] {
+        startTag(false);
+        if (m_bytes.capacity() > size_t(KeptBytes))
+            std::string().swap(m_bytes);
+        if (m_reported.size() > KeptAttributes) {
+            m_reported.resize(KeptAttributes);
+            m_spans.resize(KeptAttributes);
+            m_spans.shrink_to_fit();
+            m_reported.shrink_to_fit();
+        }
+        for (size_t i = 0; i < std::min(n, m_reported.size()); ++i) {
+            m_reported[i].rawValue = {};
+            if (m_reported[i].name.capacity() > KeptNameUnits)
+                m_reported[i].name = QString();
+        }
+        if (m_tag.name.capacity() > KeptNameUnits)
+            m_tag.name = QString();
+        m_tag.attributes = {};
+    };
+    try {
+        report(m_tag);
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
 }
 
 void MarkupScanner::feed(QByteArrayView chunk)
@@ -126,14 +234,16 @@ void MarkupScanner::feed(QByteArrayView chunk)
             }
             break;
         case State::TagName:
+            if (!(kStops.of[static_cast<unsigned char>(c)] & TagNameStops)) {
+                p = takeRun(p, end, TagNameStops);
+                continue;
+            }
             if (isSpace(c))
                 m_state = State::BeforeAttrName;
             else if (c == '/')
                 m_state = State::SelfClosing;
-            else if (c == '>')
-                emitTag();
             else
-                append(m_name, c);
+                emitTag();
             break;
         case State::BeforeAttrName:
             if (isSpace(c)) {
@@ -145,24 +255,27 @@ void MarkupScanner::feed(QByteArrayView chunk)
                 startAttribute();
                 // A "=" here starts an attribute whose name is "=", as browsers read it.
                 if (c == '=') {
-                    if (!m_dropped && !m_endTag)
-                        m_attributes.last().name.append(c);
+                    if (keeping())
+                        m_bytes.push_back(c);
                 } else
                     consume = false;
                 m_state = State::AttrName;
             }
             break;
         case State::AttrName:
+            if (!(kStops.of[static_cast<unsigned char>(c)] & AttrNameStops)) {
+                p = takeRun(p, end, AttrNameStops);
+                continue;
+            }
             if (isSpace(c)) {
                 m_state = State::AfterAttrName;
             } else if (c == '/') {
                 m_state = State::SelfClosing;
             } else if (c == '>') {
                 emitTag();
-            } else if (c == '=') {
+            } else {
+                startValue();
                 m_state = State::BeforeAttrValue;
-            } else if (!m_dropped && !m_endTag) {
-                m_attributes.last().name.append(c);
             }
             break;
         case State::AfterAttrName:
@@ -170,6 +283,7 @@ void MarkupScanner::feed(QByteArrayView chunk)
             } else if (c == '/') {
                 m_state = State::SelfClosing;
             } else if (c == '=') {
+                startValue();
                 m_state = State::BeforeAttrValue;
             } else if (c == '>') {
                 emitTag();
@@ -199,14 +313,9 @@ void MarkupScanner::feed(QByteArrayView chunk)
             const void *q = memchr(p, quote, size_t(end - p));
             const char *stop = q ? static_cast<const char *>(q) : end;
             const qsizetype n = stop - p;
-            m_tagBytes += n;
-            if (m_tagBytes > MaxTagBytes && !m_dropped) {
-                m_dropped = true;
-                m_name.clear();
-                m_attributes.clear();
-            }
-            if (!m_dropped && !m_endTag)
-                m_attributes.last().value.append(p, n);
+            count(n);
+            if (keeping())
+                m_bytes.append(p, size_t(n));
             p = stop;
             if (q) {
                 m_state = State::AfterAttrValueQuoted;
@@ -216,12 +325,14 @@ void MarkupScanner::feed(QByteArrayView chunk)
             continue;
         }
         case State::AttrValueUnquoted:
+            if (!(kStops.of[static_cast<unsigned char>(c)] & UnquotedValueStops)) {
+                p = takeRun(p, end, UnquotedValueStops);
+                continue;
+            }
             if (isSpace(c))
                 m_state = State::BeforeAttrName;
-            else if (c == '>')
+            else
                 emitTag();
-            else if (!m_dropped && !m_endTag)
-                m_attributes.last().value.append(c);
             break;
         case State::AfterAttrValueQuoted:
             if (isSpace(c)) {
@@ -323,11 +434,7 @@ void MarkupScanner::feed(QByteArrayView chunk)
             case State::AttrValueUnquoted:
             case State::AfterAttrValueQuoted:
             case State::SelfClosing:
-                if (++m_tagBytes > MaxTagBytes && !m_dropped) {
-                    m_dropped = true;
-                    m_name.clear();
-                    m_attributes.clear();
-                }
+                count(1);
                 break;
             default:
                 break;

@@ -5,20 +5,28 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <span>
+#include <string>
+#include <vector>
 
-// One attribute of a start tag, as written: quotes removed, entities left alone.
+// One attribute of a start tag, as written: quotes removed, entities left alone. Its value is
+// decoded only when asked for.
 struct MarkupAttribute
 {
     QString name;
-    QString value;
+    QByteArrayView rawValue; // the value's bytes, held by the scanner
+
+    // The value decoded as UTF-8 when its bytes are valid UTF-8, as Windows-1252 otherwise.
+    QString value() const;
 };
 
 // A complete start tag: the element name as written and its attributes in written order,
-// duplicates kept.
+// duplicates kept. The scanner keeps the tag's storage for the next tag: a tag and its
+// attributes are valid during the call that reports them; copy what is to be kept.
 struct MarkupTag
 {
     QString name;
-    QList<MarkupAttribute> attributes;
+    std::span<const MarkupAttribute> attributes;
 
     // The values of every attribute with this name, compared without regard to case.
     QStringList values(QStringView attributeName) const;
@@ -34,25 +42,28 @@ struct MarkupTag
 // belongs to the value, as browsers read it: <a href=/dir/> is a start tag whose href is
 // "/dir/". A tag that never ends is not reported. A ">" inside a quoted value does not end the tag.
 //
-// Names and values are decoded when the tag is complete, as UTF-8 when the bytes are valid
-// UTF-8 and as Windows-1252 otherwise. Entity references stay as written.
+// Names are decoded when the tag is complete, values when asked for, each as UTF-8 when its bytes
+// are valid UTF-8 and as Windows-1252 otherwise. Entity references stay as written.
 //
-// Cost: each byte is looked at once; memory is bounded by the tag being read. A tag whose
-// text grows past MaxTagBytes is read to its end and dropped unreported.
+// Cost: each byte is looked at once, and runs of name and value bytes are taken whole; the
+// storage of one tag is kept for the next, so tags cost no allocation once it has grown. Memory
+// is bounded by the tag being read. A tag whose text grows past MaxTagBytes is read to its end
+// and dropped unreported.
 class MarkupScanner
 {
 public:
     static constexpr qsizetype MaxTagBytes = 1024 * 1024;
 
     // Called for each complete start tag. An error it raises passes out of feed(); the scanner
-    // then stands right after that tag and the rest of that piece is not read.
+    // then stands right after that tag and the rest of that piece is not read. It must not feed
+    // the scanner itself: the tag it is given lives in the scanner's storage.
     std::function<void(const MarkupTag &)> OnBeginElement;
     // Called instead for a tag that closes itself ("<base href=x />"); such tags are not start
     // tags, and are only read where this is set.
     std::function<void(const MarkupTag &)> OnEmptyElement;
 
     void feed(QByteArrayView chunk);
-    // Forgets all partial input.
+    // Forgets all partial input (the storage stays for the next page).
     void reset();
 
     // Bytes of the tag being read that are held now (never more than MaxTagBytes plus a little).
@@ -83,21 +94,35 @@ private:
         BogusComment,       // "<!...>", "<?...>", "</ ...>": skipped to ">"
     };
 
-    struct RawAttribute
+    // Where an attribute's bytes begin in m_bytes, and where its value begins (-1: no "=" yet);
+    // they run to the next attribute.
+    struct Span
     {
-        QByteArray name;
-        QByteArray value;
+        qsizetype name = 0;
+        qsizetype value = -1;
     };
 
     void startTag(bool endTag);
     void startAttribute();
-    void append(QByteArray &target, char c);
+    void startValue();
+    bool keeping() const { return !m_dropped && !m_endTag; }
+    // Counts n more bytes of the tag, and drops the tag once it has grown too large.
+    void count(qsizetype n);
+    // Takes the run of bytes from p that the current state keeps (a name or an unquoted value);
+    // returns where the run stopped.
+    const char *takeRun(const char *p, const char *end, unsigned char stops);
+    void drop();
     void emitTag(bool empty = false);
 
     State m_state = State::Text;
     bool m_endTag = false;
     bool m_dropped = false; // the tag grew past MaxTagBytes: read on, keep nothing
     qsizetype m_tagBytes = 0;
-    QByteArray m_name;
-    QList<RawAttribute> m_attributes;
+    // The tag's name, then each attribute's name and value, one after another.
+    std::string m_bytes;
+    std::vector<Span> m_spans;
+    qsizetype m_attributeCount = 0;
+    // What is reported, kept between tags so that its strings keep their room.
+    MarkupTag m_tag;
+    std::vector<MarkupAttribute> m_reported;
 };

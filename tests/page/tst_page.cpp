@@ -1,7 +1,9 @@
 #include "fakes.h"
 #include "headformat.h"
 #include "headreader.h"
+#include "codec.h"
 #include "metaanalysis.h"
+#include "pagecopy.h"
 #include "pageerrors.h"
 #include "programfolder.h"
 #include "reference.h"
@@ -139,6 +141,7 @@ private slots:
     void bodyCounts_data();
     void bodyCounts();
     void bodyCountsMatchLiteralSearch();
+    void pageCopyMatchesWholePage();
     void windowReadsAndRefreshes();
     void windowKeyNotice();
     void windowAnalysisReport();
@@ -188,6 +191,16 @@ void TestPage::workBufferOperations()
         for (const QString &s : bits) {
             QCOMPARE(asText.lineIndex(s), asLines.lineIndex(s));
             QCOMPARE(asText.find(s), s.isEmpty() ? 0 : asText.text().toCaseFolded().indexOf(s.toCaseFolded()));
+        }
+        // A line moved within the text lands where a list's move puts it.
+        if (asLines.lineCount() > 1) {
+            const int from = int(rng.bounded(asLines.lineCount())), to = int(rng.bounded(asLines.lineCount()));
+            WorkBuffer moved;
+            moved.setText(text);
+            moved.moveLine(from, to);
+            QStringList expected = asLines.lines();
+            expected.move(from, to);
+            QCOMPARE(moved.lines(), expected);
         }
         for (int i = -1; i <= asLines.lineCount(); ++i) {
             QCOMPARE(asText.line(i), asLines.line(i));
@@ -613,6 +626,66 @@ void TestPage::bodyCountsMatchLiteralSearch()
             QCOMPARE(got, referenceBodyCheck(page, slow));
         }
     }
+}
+
+// The page copy decodes only the start of a large page and reads the rest in pieces: what the
+// head read and the body check get from it must be what they get from the whole page decoded
+// and loaded as plain text. The pages cross the pieces and the part kept with every kind of
+// byte: UTF-8 sequences, bytes that make the file Windows-1252 (also far past the body), byte
+// order marks, lone CRs and LFs, and pages with no body tag.
+void TestPage::pageCopyMatchesWholePage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/temp.zvt");
+    QRandomGenerator rng(1999);
+    const QList<QByteArray> bits{"<html><head><title>t</title>", "</head>", "<body", "<BODY bgcolor=x>", "</body>",
+                                 "<frameset>", "\r\n", "\r", "\n", "oak", " ", "<p>", "=", "\xc3\xa9", "\xf0\x9f\x9a\x80",
+                                 "\xe9", "\xef\xbb\xbf", "\xc5\xbf", "walnut oak, table"};
+    const QList<TallyEntry> words = tally(commaTextTokens(QStringLiteral("oak walnut table \u00e9")));
+    // Sequences, whole and broken, across the end of the first piece the file is read in, far
+    // past what is kept: they alone decide how the start of the page is decoded.
+    QList<QByteArray> pages;
+    const QByteArray start = "<head><title>\xc3\xa9</title></head><body>\xc3\xa9 oak ";
+    for (const QByteArray &sequence : {QByteArray("\xc3\xa9"), QByteArray("\xc3" "a"), QByteArray("\xf0\x9f\x9a\x80"),
+                                       QByteArray("\xe2\x82" "a"), QByteArray("\xf0\x9f\x9a")})
+        for (qsizetype at : {65533, 65534, 65535, 65536})
+            pages << start + QByteArray(at - start.size(), 'a') + sequence + " oak</body>";
+    for (int round = 0; round < 300 + pages.size(); ++round) {
+        QByteArray bytes;
+        if (round < pages.size())
+            bytes = pages[round];
+        else if (rng.bounded(4) == 0)
+            bytes += "\xef\xbb\xbf";
+        // Now and then a page that runs well past one piece and past what is kept after the body.
+        const int parts = round < pages.size() ? 0 : int(rng.bounded(round % 10 == 0 ? 40000 : 200));
+        for (int i = 0; i < parts; ++i) {
+            const QByteArray &bit = bits[rng.bounded(int(bits.size()))];
+            // Windows-1252 bytes only rarely, so that most pages stay UTF-8.
+            if (bit == "\xe9" && rng.bounded(round % 10 == 0 ? 40000 : 20) != 0)
+                continue;
+            bytes += bit;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+
+        const QString decoded = decodePageText(bytes);
+        WorkBuffer whole;
+        whole.loadPlainText(decoded);
+        PageCopy page;
+        QVERIFY(page.load(path));
+        const qsizetype body = nocase::indexOf(decoded, u"<body");
+        const QString head = page.takeHead();
+        if (head != (body < 0 ? decoded : decoded.left(body + 5)) || bodyCheck(page.body(), words) != bodyCheck(whole.text(), words)) {
+            qWarning().noquote() << "page:" << bytes.left(2000).toHex();
+            QCOMPARE(head, body < 0 ? decoded : decoded.left(body + 5));
+            QCOMPARE(bodyCheck(page.body(), words), bodyCheck(whole.text(), words));
+        }
+    }
+    PageCopy missing;
+    QVERIFY(!missing.load(dir.path() + QStringLiteral("/none.zvt")));
+    QVERIFY(!missing.isLoaded());
 }
 
 namespace {

@@ -15,7 +15,7 @@ struct Collector
         scanner.OnBeginElement = [this](const MarkupTag &tag) {
             QStringList attributes;
             for (const MarkupAttribute &a : tag.attributes)
-                attributes << a.name + '=' + a.value;
+                attributes << a.name + '=' + a.value();
             tags << tag.name + '(' + attributes.join(',') + ')';
         };
     }
@@ -72,6 +72,11 @@ void TestMarkup::startTags_data()
     QTest::newRow("UTF-8 value") << QByteArray("<a title=\"caf\xc3\xa9\">") << QString::fromUtf8("a(title=caf\xc3\xa9)");
     QTest::newRow("Windows-1252 value") << QByteArray("<a title=\"caf\xe9 \x93q\x94\">")
                                          << QString::fromUtf8("a(title=caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d)");
+    QTest::newRow("tags of more, fewer and more attributes in turn")
+        << QByteArray("<a x=1 y=\"2\" z=3><b q><c r='4' s><d><e t=5 u=6>") << "a(x=1,y=2,z=3) | b(q=) | c(r=4,s=) | d() | e(t=5,u=6)";
+    QTest::newRow("names beyond ASCII, each name and value decoded on its own")
+        << QByteArray("<l\xc3\xa9 n\xe9=\"\xc3\xa9\" \xc3\xa9=v>")
+        << QString::fromUtf8("l\xc3\xa9(n\xc3\xa9=\xc3\xa9,\xc3\xa9=v)");
     QTest::newRow("empty input") << QByteArray() << QString();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -108,6 +109,12 @@ QStringList splitBetweenTags(const QString &text)
     // without writing the broken text first.
     QStringList parts;
     const QStringView t(text);
+    qsizetype count = 1;
+    for (qsizetype p = 0; (p = findUnit(t, u'>', p)) >= 0; ++p)
+        count += p + 1 < t.size() && t[p + 1] == u'<';
+    for (qsizetype p = 0; (p = findUnit(t, u'\n', p)) >= 0; ++p)
+        ++count;
+    parts.reserve(count);
     qsizetype run = 0;
     auto cut = [&](qsizetype end) {
         // A CR LF already in the text also ends a line.
@@ -146,25 +153,10 @@ void HeadFormatter::extractHeadSection()
 
 void HeadFormatter::SetCRLFLineBreaks()
 {
-    const QString &t = m_buffer.text();
-    const qsizetype n = t.size();
-    if (WorkBuffer::onlyCrLfBreaks(t))
-        return; // a page loaded as plain text has only CR LF breaks already
-    QString out;
-    out.reserve(n + n / 16);
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = t[i];
-        if (c == u'\r') {
-            out += kCrLf;
-            if (i + 1 < n && t[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out += kCrLf;
-        } else {
-            out += c;
-        }
-    }
-    m_buffer.setText(out);
+    // A page loaded as plain text has only CR LF breaks already: the buffer knows it unlooked.
+    if (m_buffer.hasOnlyCrLfBreaks())
+        return;
+    m_buffer.setText(plainTextBreaks(m_buffer.text()));
 }
 
 void HeadFormatter::FormatTitleLine(qsizetype HeadStart, qsizetype &HeadEnd)
@@ -311,14 +303,23 @@ void HeadFormatter::joinAndSplit()
     const int last = m_buffer.lineIndex(QStringLiteral("</head>"));
     m_host.setStatus(2, QStringLiteral("Looking for HTML 4.0 (Possible Values) ..."));
 
-    // The lines are read as views of the buffer: a line that is joined becomes an empty line and
-    // is never copied on its own, so a large head is not taken apart into a string per line.
+    // The lines are read as views of the buffer's text: a line that is joined becomes an empty
+    // line and is never copied on its own, so a large head is not taken apart into a string per
+    // line. The joined text is written over the text itself: a joined line is never longer than
+    // the line and its CR LF, so the writing stays behind the line being read.
+    QString text = m_buffer.takeText();
+    QChar *out = text.data();
+    qsizetype written = 0;
+    qsizetype count = 0;
+    WorkBuffer::forEachLineOf(text, [&](QStringView) { ++count; });
+    // The list also has room for the lines the joined text is split into (about one per line of
+    // the head, often fewer), which go in among them at the end.
     QStringList lines;
-    QString joined;
+    lines.reserve(2 * count + 16);
     bool copy = true;
     bool anyJoined = false;
     int i = -1;
-    m_buffer.forEachLine([&](QStringView line) {
+    WorkBuffer::forEachLineOf(text, [&](QStringView line) {
         ++i;
         if (i < std::max(first, 0) || i >= last) {
             lines.append(line.toString());
@@ -329,9 +330,11 @@ void HeadFormatter::joinAndSplit()
         if (nocase::equal(line, u"</SCRIPT>") || nocase::equal(line, u"</STYLE>")) {
             copy = true;
         } else if (copy) {
-            joined += nocase::trimmedView(line);
-            if (joined.endsWith(u'"'))
-                joined += u' ';
+            const QStringView part = nocase::trimmedView(line);
+            std::memmove(out + written, part.data(), size_t(part.size()) * sizeof(QChar));
+            written += part.size();
+            if (written > 0 && out[written - 1] == u'"')
+                out[written++] = u' ';
             lines.append(QString());
             if (!anyJoined) {
                 m_host.setStatus(2, QStringLiteral("Completing "));
@@ -342,6 +345,8 @@ void HeadFormatter::joinAndSplit()
         }
         lines.append(line.toString());
     });
+    text.truncate(written);
+    QString joined = std::move(text);
     m_buffer.setLines(std::move(lines));
 
     joined = dropBlanksBefore(std::move(joined), u'<');
@@ -365,11 +370,7 @@ void HeadFormatter::PositionTitleLine()
     const int end = m_buffer.lineIndex(kHeadEnd);
     for (int i = target; i < end; ++i) {
         if (m_buffer.lineContains(i, QStringLiteral("<Title>"))) {
-            if (i == target)
-                return; // already in its place
-            QStringList lines = m_buffer.lines();
-            lines.move(i, target);
-            m_buffer.setLines(std::move(lines));
+            m_buffer.moveLine(i, target);
             return;
         }
     }
@@ -382,23 +383,29 @@ void HeadFormatter::PositionLines()
     if (start >= end)
         return;
     const QStringList &lines = m_buffer.lines();
-    QStringList pics, meta, other;
+    // Each line's group is told once; the lines then go straight into their new order, in one
+    // list made at its full size (no list per group, none that grows).
+    enum Group : char { Dropped, Pics, Meta, Other };
+    std::vector<char> group(size_t(end - start));
     for (int i = start; i < end; ++i) {
         const QString &line = lines[i];
-        if (nocase::contains(line, u"<meta http-equiv=\"PICS-Label\""))
-            pics.append(line);
-        else if (nocase::contains(line, u"<meta"))
-            meta.append(line);
-        else if (!line.isEmpty())
-            other.append(line);
+        group[size_t(i - start)] = nocase::contains(line, u"<meta http-equiv=\"PICS-Label\"") ? Pics
+                                   : nocase::contains(line, u"<meta")                      ? Meta
+                                   : !line.isEmpty()                                      ? Other
+                                                                                          : Dropped;
     }
     QStringList out;
     out.reserve(lines.size());
-    out.append(lines.mid(0, start));
-    std::reverse(pics.begin(), pics.end());
-    out.append(pics);
-    out.append(meta);
-    out.append(other);
-    out.append(lines.mid(end));
+    for (int i = 0; i < start; ++i)
+        out.append(lines[i]);
+    for (int i = end - 1; i >= start; --i) // the PICS-Label lines in reverse order
+        if (group[size_t(i - start)] == Pics)
+            out.append(lines[i]);
+    for (const char wanted : {Meta, Other})
+        for (int i = start; i < end; ++i)
+            if (group[size_t(i - start)] == wanted)
+                out.append(lines[i]);
+    for (qsizetype i = end; i < lines.size(); ++i)
+        out.append(lines[i]);
     m_buffer.setLines(std::move(out));
 }

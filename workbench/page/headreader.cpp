@@ -1,11 +1,7 @@
 // The page head reader and the taking apart of META lines.
 #include "headreader.h"
-#include "codec.h"
 #include "messages.h"
 #include "pageerrors.h"
-#include "paths.h"
-
-#include <QFile>
 
 namespace {
 // The 1-based position of a text without regard to case; 0 when there is none.
@@ -73,24 +69,32 @@ QString PageHeadReader::closingText(Result result)
 
 PageHeadReader::Result PageHeadReader::read(const QString &pageUrl, const QString &pageCopyPath)
 {
-    return run(pageUrl, [&](QString &text) {
-        QFile file(resolvePath(pageCopyPath));
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        text = decodePageText(file.readAll());
-        return true;
+    PageCopy page;
+    return run(pageUrl, [&](PageCopy *&loaded) {
+        loaded = &page;
+        return page.load(pageCopyPath);
+    });
+}
+
+PageHeadReader::Result PageHeadReader::read(const QString &pageUrl, PageCopy &page)
+{
+    return run(pageUrl, [&](PageCopy *&loaded) {
+        loaded = &page;
+        return page.isLoaded();
     });
 }
 
 PageHeadReader::Result PageHeadReader::readText(const QString &pageUrl, const QString &pageText)
 {
-    return run(pageUrl, [&](QString &text) {
-        text = pageText;
+    PageCopy page;
+    return run(pageUrl, [&](PageCopy *&loaded) {
+        page.setText(pageText);
+        loaded = &page;
         return true;
     });
 }
 
-PageHeadReader::Result PageHeadReader::run(const QString &pageUrl, const std::function<bool(QString &)> &load)
+PageHeadReader::Result PageHeadReader::run(const QString &pageUrl, const std::function<bool(PageCopy *&)> &load)
 {
     m_url = pageUrl;
     m_failure.clear();
@@ -116,8 +120,8 @@ PageHeadReader::Result PageHeadReader::run(const QString &pageUrl, const std::fu
     try {
         m_buffer.clear();
         m_host.setStatus(2, QStringLiteral("Loading file ") + pageUrl);
-        QString text;
-        if (!load(text)) {
+        PageCopy *page = nullptr;
+        if (!load(page)) {
             result = Result::NotLoaded;
             m_failure = QStringLiteral("Could not Load File, Error 101!");
             m_host.setWaitCursor(false);
@@ -125,8 +129,9 @@ PageHeadReader::Result PageHeadReader::run(const QString &pageUrl, const std::fu
             closing();
             return result;
         }
-        m_buffer.loadPlainText(text);
-        text.clear();
+        // The head cut looks no further than the first "<BODY": the page hands over its text up
+        // to there, and the cut finds that tag at the end of it.
+        m_buffer.loadPlainText(page->takeHead());
 
         HeadFormatter formatter(m_buffer, pageUrl, m_host);
         formatter.extractHeadSection();

@@ -1,6 +1,7 @@
 // The page head reader of step 1 and the taking apart of META lines.
 #pragma once
 #include "headformat.h"
+#include "pagecopy.h"
 #include "pagehost.h"
 #include "workbuffer.h"
 
@@ -26,6 +27,9 @@ public:
     PageHeadReader(WorkBuffer &buffer, PageHost &host) : m_buffer(buffer), m_host(host) {}
 
     Result read(const QString &pageUrl, const QString &pageCopyPath);
+    // The same read on a page copy its caller loaded (or failed to load), to share it with the
+    // body check: the read takes the page's head part, and the body part stays.
+    Result read(const QString &pageUrl, PageCopy &page);
     // The same read on page text already in hand (tools and fuzzing).
     Result readText(const QString &pageUrl, const QString &pageText);
     // The message shown for the last failure; empty after a good read.
@@ -37,7 +41,7 @@ public:
     static QString closingText(Result result);
 
 private:
-    Result run(const QString &pageUrl, const std::function<bool(QString &)> &load);
+    Result run(const QString &pageUrl, const std::function<bool(PageCopy *&)> &load);
     void ReadTitleLine(HeadFormatter &formatter);
     void BuildTagList();
     void ReadTags();

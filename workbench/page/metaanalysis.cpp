@@ -190,28 +190,42 @@ QStringList headNotRead(const QString &reason)
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-BodyRange bodyRange(const QString &pageText)
+BodyText bodyTextOf(QStringView pageText)
+{
+    BodyText b;
+    const qsizetype body = nocase::indexOf(pageText, u"<body");
+    if (body == -1)
+        return b; // no body to search: the range is empty rather than the head taken for body text
+    const qsizetype start = body + 5;
+    const qsizetype n = std::min(pageText.size() - start, BodyShareUnits);
+    b.found = true;
+    b.before = pageText[start - 1];
+    b.text = pageText.sliced(start, n).toString();
+    b.toEnd = start + n == pageText.size();
+    return b;
+}
+
+BodyRange bodyRange(const BodyText &body)
 {
     BodyRange r;
-    const qsizetype size = pageText.size();
-    const qsizetype body = nocase::indexOf(pageText, u"<body");
-    if (body == -1) {
-        // No body to search: the range is empty rather than the head taken for body text.
-        r.start = size;
-        r.before = size ? pageText[size - 1] : QChar(0);
-        r.after = QChar(0);
+    if (!body.found)
         return r;
-    }
-    r.start = body + 5;
-    const qsizetype close = nocase::indexOf(pageText, u"</body>", r.start);
-    const qsizetype end = advanceCharacters(pageText, r.start, close == -1 ? size : close, BodyTextLimit, &r.length);
-    r.before = pageText[r.start - 1];
-    r.after = end < size ? pageText[end] : QChar(0);
+    const QStringView text(body.text);
+    const qsizetype size = text.size();
+    // The range ends at "</body>" or after BodyTextLimit characters, whichever comes first: a
+    // "</body>" that starts past the limit is never looked for.
+    qsizetype counted = 0;
+    const qsizetype limit = advanceCharacters(text, 0, size, BodyTextLimit, &counted);
+    const qsizetype close = nocase::indexOf(text, u"</body>", 0, std::min(size, limit + 7));
+    const qsizetype end = close == -1 ? limit : advanceCharacters(text, 0, close, BodyTextLimit, &counted);
+    r.length = counted;
+    r.before = body.before;
+    r.after = end < size ? text[end] : QChar(0);
 
     QString prepared;
-    prepared.reserve(r.length * 2);
-    for (qsizetype i = r.start; i < end; ++i) {
-        const QChar c = pageText[i];
+    prepared.reserve(end * 2);
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = text[i];
         if (c == u'<')
             prepared += u' ';
         prepared += (c == u'=') ? QChar(u' ') : c;
@@ -221,6 +235,8 @@ BodyRange bodyRange(const QString &pageText)
     r.prepared = prepared;
     return r;
 }
+
+BodyRange bodyRange(const QString &pageText) { return bodyRange(bodyTextOf(pageText)); }
 
 QList<int> bodyCounts(const BodyRange &range, const QList<TallyEntry> &tallyIn)
 {
@@ -278,7 +294,12 @@ QList<int> bodyCounts(const BodyRange &range, const QList<TallyEntry> &tallyIn)
 
 QStringList bodyCheck(const QString &pageText, const QList<TallyEntry> &tallyIn)
 {
-    const BodyRange range = bodyRange(pageText);
+    return bodyCheck(bodyTextOf(pageText), tallyIn);
+}
+
+QStringList bodyCheck(const BodyText &body, const QList<TallyEntry> &tallyIn)
+{
+    const BodyRange range = bodyRange(body);
     QStringList out;
     out << QString() << QString() << QString() << QStringLiteral("3) Check Body Text for Key Word Usage & Counts")
         << separator()

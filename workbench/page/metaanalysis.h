@@ -40,17 +40,32 @@ QStringList keywordChecks(const QString &keywords, const QString &description, Q
 // In place of checks 1 to 3 when the head of the page could not be read.
 QStringList headNotRead(const QString &reason);
 
+// What check 3 reads of a page: the text right after its first "<body", with line breaks as the
+// work buffer holds the page, as far as the range and the character after it can reach.
+struct BodyText
+{
+    bool found = false;  // the page has a "<body"
+    QChar before;        // the character before the text: the last one of "<body"
+    QString text;        // BodyShareUnits units of it, or all there is up to the end of the page
+    bool toEnd = false;  // text runs to the end of the page
+};
+// BodyTextLimit characters take two units at most; then "</body>" and the character after the range.
+constexpr qsizetype BodyShareUnits = 2 * BodyTextLimit + 16;
+// The body part of page text as the work buffer holds it (lines joined by CR LF).
+BodyText bodyTextOf(QStringView pageText);
+
 struct BodyRange
 {
-    qsizetype start = 0; // in the page text
     qsizetype length = 0; // N: characters (not UTF-16 units) searched before any blanks were inserted
     QString prepared;     // the range with "=" blanked and blanks around the tags
     QChar before, after;  // the characters just outside the range, or NUL at an end of the text
 };
+BodyRange bodyRange(const BodyText &body);
 BodyRange bodyRange(const QString &pageText);
 // Occurrences of each key word as a whole word in the prepared range, in tally order (-1: skipped).
 QList<int> bodyCounts(const BodyRange &range, const QList<TallyEntry> &tally);
-// Check 3 on the page text as the work buffer holds it (lines joined by CR LF).
+// Check 3 on the body part of a page, or on the page text as the work buffer holds it.
+QStringList bodyCheck(const BodyText &body, const QList<TallyEntry> &tally);
 QStringList bodyCheck(const QString &pageText, const QList<TallyEntry> &tally);
 // The two empty lines and the information lines that close every report.
 QStringList closing();

@@ -1,6 +1,8 @@
 // The work buffer of the head reader and the analysis, and its searches without regard to case.
 #include "workbuffer.h"
 
+#include <algorithm>
+
 namespace nocase {
 bool equal(QStringView a, QStringView b)
 {
@@ -142,57 +144,67 @@ QStringList splitCrLf(const QString &text, bool endEndsLine = true)
 }
 } // namespace
 
+namespace {
+// Position of the first lone CR or lone LF, or -1: one scan that stops once per line.
+qsizetype firstLoneBreak(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype p = 0; (p = findLineBreak(text, p)) >= 0; p += 2)
+        if (text[p] == u'\n' || p + 1 >= n || text[p + 1] != u'\n')
+            return p;
+    return -1;
+}
+} // namespace
+
+QString plainTextBreaks(QString text)
+{
+    const qsizetype first = firstLoneBreak(text);
+    if (first < 0)
+        return text;
+    const qsizetype n = text.size();
+    QString out;
+    out.reserve(n + n / 32 + 2);
+    const QChar *s = text.constData();
+    out.append(s, first);
+    qsizetype run = first; // start of the run of characters copied as they are
+    for (qsizetype i = first; (i = findLineBreak(text, i)) >= 0; ++i) {
+        out.append(s + run, i - run);
+        out += kCrLf;
+        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n')
+            ++i;
+        run = i + 1;
+    }
+    out.append(s + run, n - run);
+    return out;
+}
+
 void WorkBuffer::clear()
 {
     m_lines.clear();
     m_text.clear();
     m_linesValid = m_textValid = true;
+    m_onlyCrLf = true;
 }
 
-void WorkBuffer::setText(const QString &text)
+void WorkBuffer::setText(QString text)
 {
-    m_text = text;
+    m_text = std::move(text);
     if (!m_text.isEmpty() && !m_text.endsWith(kCrLf))
         m_text += kCrLf;
     m_textValid = true;
     m_linesValid = false;
+    m_onlyCrLf = false;
 }
 
-bool WorkBuffer::onlyCrLfBreaks(QStringView text)
-{
-    // Two single-unit searches (fast, vectorised) that stop once per line.
-    for (qsizetype p = 0; (p = findUnit(text, u'\r', p)) >= 0; ++p)
-        if (p + 1 >= text.size() || text[p + 1] != u'\n')
-            return false;
-    for (qsizetype p = 0; (p = findUnit(text, u'\n', p)) >= 0; ++p)
-        if (p == 0 || text[p - 1] != u'\r')
-            return false;
-    return true;
-}
+bool WorkBuffer::onlyCrLfBreaks(QStringView text) { return firstLoneBreak(text) < 0; }
 
-void WorkBuffer::loadPlainText(const QString &text)
+bool WorkBuffer::hasOnlyCrLfBreaks() const { return m_onlyCrLf || onlyCrLfBreaks(text()); }
+
+void WorkBuffer::loadPlainText(QString text)
 {
-    if (onlyCrLfBreaks(text)) {
-        setText(text); // already as a plain-text editor would hold it: shared, not copied
-        return;
-    }
-    QString out;
-    out.reserve(text.size() + text.size() / 32 + 2);
-    const qsizetype n = text.size();
-    const QChar *s = text.constData();
-    qsizetype run = 0; // start of the run of characters copied as they are
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = s[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        out.append(s + run, i - run);
-        out += kCrLf;
-        if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
-            ++i;
-        run = i + 1;
-    }
-    out.append(s + run, n - run);
-    setText(out);
+    // Text that is already as a plain-text editor would hold it is taken over, not copied.
+    setText(plainTextBreaks(std::move(text)));
+    m_onlyCrLf = true;
 }
 
 const QString &WorkBuffer::text() const
@@ -226,6 +238,7 @@ QStringList &WorkBuffer::editLines()
     lines();
     m_textValid = false;
     m_text.clear();
+    m_onlyCrLf = false;
     return m_lines;
 }
 
@@ -234,6 +247,7 @@ void WorkBuffer::setLines(QStringList lines)
     m_lines = std::move(lines);
     m_linesValid = true;
     m_textValid = false;
+    m_onlyCrLf = false;
 }
 
 qsizetype WorkBuffer::find(const QString &s, qsizetype from, qsizetype to) const
@@ -327,7 +341,11 @@ void WorkBuffer::forEachLine(const std::function<void(QStringView)> &visit) cons
             visit(line);
         return;
     }
-    const QStringView t(m_text);
+    forEachLineOf(m_text, visit);
+}
+
+void WorkBuffer::forEachLineOf(QStringView t, const std::function<void(QStringView)> &visit)
+{
     for (qsizetype pos = 0; pos < t.size();) {
         const qsizetype end = nextCrLf(t, pos);
         if (end < 0) {
@@ -337,6 +355,14 @@ void WorkBuffer::forEachLine(const std::function<void(QStringView)> &visit) cons
         visit(t.sliced(pos, end - pos));
         pos = end + 2;
     }
+}
+
+QString WorkBuffer::takeText()
+{
+    text();
+    QString out = std::move(m_text);
+    clear();
+    return out;
 }
 
 bool WorkBuffer::lineContains(int index, const QString &s) const
@@ -350,6 +376,9 @@ void WorkBuffer::truncate(qsizetype length)
 {
     text();
     m_text.truncate(std::max<qsizetype>(length, 0)); // a text held by nobody else is cut where it is
+    // A cut between CR and LF leaves a lone CR; any other cut keeps the breaks as they were.
+    if (m_text.endsWith(u'\r'))
+        m_onlyCrLf = false;
     if (!m_text.isEmpty() && !m_text.endsWith(kCrLf))
         m_text += kCrLf;
     m_linesValid = false;
@@ -364,6 +393,7 @@ void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
     if (!m_text.isEmpty() && !m_text.endsWith(kCrLf))
         m_text += kCrLf;
     m_linesValid = false;
+    m_onlyCrLf = false;
 }
 
 void WorkBuffer::insertLine(int index, const QString &s)
@@ -375,12 +405,9 @@ void WorkBuffer::insertLines(int index, const QStringList &parts)
 {
     QStringList &all = editLines();
     index = qBound(0, index, int(all.size()));
-    QStringList out;
-    out.reserve(all.size() + parts.size());
-    out.append(all.mid(0, index));
-    out.append(parts);
-    out.append(all.mid(index));
-    all = std::move(out);
+    // In place: the lines after index move up once, within the list's room when it has enough.
+    all.insert(index, parts.size(), QString());
+    std::copy(parts.cbegin(), parts.cend(), all.begin() + index);
 }
 
 void WorkBuffer::deleteLine(int index)
@@ -395,4 +422,30 @@ void WorkBuffer::emptyLine(int index)
     if (index < 0 || index >= lineCount())
         return;
     editLines()[index].clear();
+}
+
+void WorkBuffer::moveLine(int from, int to)
+{
+    if (from == to || from < 0 || to < 0)
+        return;
+    if (m_linesValid) {
+        if (from < m_lines.size() && to < m_lines.size())
+            editLines().move(from, to);
+        return;
+    }
+    // Only the lines from one index to the other turn round, in the text itself: a large text is
+    // neither split into lines nor copied for it.
+    auto lineEnd = [this](qsizetype start) {
+        const qsizetype crLf = nextCrLf(m_text, start);
+        return crLf < 0 ? m_text.size() : crLf + 2;
+    };
+    const qsizetype fromStart = lineStart(from);
+    const qsizetype toStart = lineStart(to);
+    if (fromStart >= m_text.size() || toStart >= m_text.size())
+        return;
+    QChar *d = m_text.data();
+    if (to < from)
+        std::rotate(d + toStart, d + fromStart, d + lineEnd(fromStart));
+    else
+        std::rotate(d + fromStart, d + lineEnd(fromStart), d + lineEnd(toStart));
 }

@@ -34,6 +34,32 @@ inline qsizetype findUnit(QStringView text, QChar c, qsizetype from = 0)
     return -1;
 }
 
+// Position of the first line break (CR or LF) at or after from, or -1; the same scan as findUnit.
+inline qsizetype findLineBreak(QStringView text, qsizetype from = 0)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from < 0 ? 0 : from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        if (const uint mask = uint(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)))))
+            return i + (qCountTrailingZeroBits(mask) >> 1);
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == u'\r' || d[i] == u'\n')
+            return i;
+    return -1;
+}
+
+// Every line break of text written as CR LF, as a plain-text editor loads a text: a CR LF pair
+// stays, a lone CR and a lone LF each become CR LF. Text that has no other breaks comes back as
+// it is, not copied.
+QString plainTextBreaks(QString text);
+
 // Letters compared without regard to case, one UTF-16 unit at a time, so that a position in a
 // folded text is the same position in the text itself.
 namespace nocase {
@@ -69,12 +95,14 @@ public:
 
     // Takes text whose lines are separated by CR LF (one CR LF at the very end ends the last line).
     // A lone CR or LF stays inside its line.
-    void setText(const QString &text);
+    void setText(QString text);
     // Loads a page as a plain-text editor would: CR LF, a lone CR and a lone LF all end a line.
-    void loadPlainText(const QString &text);
+    void loadPlainText(QString text);
     const QString &text() const;
     // True when every CR in text is followed by an LF and every LF follows a CR.
     static bool onlyCrLfBreaks(QStringView text);
+    // The same for the buffer's text; known without a look at the text after a load.
+    bool hasOnlyCrLfBreaks() const;
     qsizetype length() const { return text().size(); }
 
     int lineCount() const { return int(lines().size()); }
@@ -85,6 +113,10 @@ public:
     // Hands every line in turn to visit, as a view of the buffer (valid during the call): no
     // line is copied, and no list of them is made.
     void forEachLine(const std::function<void(QStringView)> &visit) const;
+    // The same for a text of the buffer's form: lines ended by CR LF.
+    static void forEachLineOf(QStringView text, const std::function<void(QStringView)> &visit);
+    // Hands the text over and leaves the buffer empty.
+    QString takeText();
     void setLines(QStringList lines);
 
     static constexpr qsizetype End = std::numeric_limits<qsizetype>::max();
@@ -106,6 +138,8 @@ public:
     void insertLines(int index, const QStringList &parts);
     void deleteLine(int index);
     void emptyLine(int index);
+    // Moves the line from to the index to, as a list's move does; the lines between shift by one.
+    void moveLine(int from, int to);
 
 private:
     // The text and its lines, each made from the other when first asked for, so that a large page
@@ -115,4 +149,5 @@ private:
     mutable QString m_text;
     mutable bool m_linesValid = true;
     mutable bool m_textValid = true;
+    bool m_onlyCrLf = true; // known: every break of the text is CR LF (false: not known)
 };

@@ -38,13 +38,14 @@ void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::func
         if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) != 0)
             continue;
         // The caption shows the markup; the URL is what the page says.
-        const QString value = decodeAttributeValue(attribute.value);
+        const QString raw = attribute.value();
+        const QString value = decodeAttributeValue(raw);
         if (value.startsWith(QLatin1String("ftp:"), Qt::CaseInsensitive)
             || value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
-            found(RobotLink{attribute.value, QString()});
+            found(RobotLink{raw, QString()});
             return;
         }
-        if (!found(RobotLink{attribute.value, resolveRobotLink(base, value)}))
+        if (!found(RobotLink{raw, resolveRobotLink(base, value)}))
             return;
     }
 }
@@ -65,6 +66,6 @@ std::optional<QString> robotBaseOfTag(const MarkupTag &tag, const QString &pageU
         return std::nullopt;
     for (const MarkupAttribute &attribute : tag.attributes)
         if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) == 0)
-            return resolveRobotLink(pageUrl, decodeAttributeValue(attribute.value));
+            return resolveRobotLink(pageUrl, decodeAttributeValue(attribute.value()));
     return std::nullopt;
 }

@@ -1,10 +1,10 @@
 // Step 1: the page head read, refresh from the Editor and the meta tag analysis.
 #include "mainwindow.h"
-#include "codec.h"
 #include "guarded.h"
 #include "headreader.h"
 #include "messages.h"
 #include "metaanalysis.h"
+#include "pagecopy.h"
 #include "paths.h"
 #include "programfiles.h"
 #include "reportwindows.h"
@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -155,17 +154,16 @@ void TForm1::SpeedButton28Click()
         lines += headNotRead(HeadReadFailure);
     Form5->AddLine(lines.join(QStringLiteral("\r\n")));
 
-    QFile file(resolvePath(pageCopyPath()));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Check 3 reads the page copy again, and decodes only the part after "<body" that it searches.
+    PageCopy page;
+    if (!page.load(pageCopyPath())) {
         cursor.setWaitCursor(false);
         messages().plain(kLoadFailed);
         return;
     }
-    HtmlRichEdit->loadPlainText(decodePageText(file.readAll()));
-    file.close();
     lines.clear();
     if (HeadReadOk)
-        lines += bodyCheck(HtmlRichEdit->text(), words);
+        lines += bodyCheck(page.body(), words);
     lines += closing();
     Form5->AddLine(lines.join(QStringLiteral("\r\n")));
     cursor.setWaitCursor(false);
