@@ -361,7 +361,7 @@ void TestSubmission::logLinesShowControlsVisibly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line");
-    QTest::newRow("tab stays") << "a\tb" << "a\tb";
+    QTest::newRow("tab") << "a\tb" << QString::fromUtf8("a\u2409b");
     QTest::newRow("Ctrl-Z") << "HTTP/1.1 200 OK\x1a" << QString::fromUtf8("HTTP/1.1 200 OK\u241a");
     QTest::newRow("CR and LF") << "200 OK\r\nStatus: x" << QString::fromUtf8("200 OK\u240d\u240aStatus: x");
     QTest::newRow("NUL, ESC and DEL") << QString::fromLatin1(QByteArrayLiteral("\0\x1b[2J\x7f")) << QString::fromUtf8("\u2400\u241b[2J\u2421");
@@ -760,11 +760,13 @@ void TestSubmission::controlCharactersNeverReachTheHistory()
     server.script("/z", ScriptedResponse::status("HTTP/1.1 200 OK\x1a and the rest"));
     server.script("/cr", ScriptedResponse::status("HTTP/1.1 200 OK\rStatus: HTTP/1.1 500 FAKE"));
     server.script("/esc", ScriptedResponse::status(QByteArrayLiteral("HTTP/1.1 404 \x1b[2J\0gone")));
+    server.script("/tab", ScriptedResponse::status("HTTP/1.1 200 All\tfine")); // a reason may hold a tab
     Bench b;
     b.define("CtrlZ", "0", server.url("/z"));
     b.define("CR", "0", server.url("/cr"));
     b.define("Esc", "0", server.url("/esc"));
-    b.select({"CtrlZ", "CR", "Esc"});
+    b.define("Tab", "0", server.url("/tab"));
+    b.select({"CtrlZ", "CR", "Esc", "Tab"});
     b.boxes.answers = {Messages::Button::No, Messages::Button::No};
     const QString mail = QString::fromLatin1(QByteArrayLiteral("me\x1a@example.com\r\nStatus: HTTP/1.1 500 FAKE\0\x1b[2J"));
     b.w->SubmissionValues['E'] = mail;
@@ -783,6 +785,7 @@ void TestSubmission::controlCharactersNeverReachTheHistory()
     QCOMPARE(second.value(0), QString::fromUtf8("E-Mail: second\u241b@example.com"));
     for (const QString &line : first + second)
         QVERIFY2(!line.startsWith("Status: HTTP/1.1 500"), qPrintable(line));
+    QVERIFY2(first.contains(QString::fromUtf8("Status: HTTP/1.1 200 All\u2409fine")), qPrintable(first.join('\n')));
 
     const QByteArray history = b.folder.read("history/Sub-0307240905.qpx");
     for (qsizetype i = 0; i < history.size(); ++i) {
