@@ -1,8 +1,9 @@
 // Runs one submission without a window: the run's own logic, the real HTTP client and the real
 // pauses. Answers the completion question No, prints the activity monitor's lines, the history
-// file's path and the time the run took.
+// file's path and the time the run took. --proxy sends the requests through a proxy (as the web
+// setting s-proxy does); --ca trusts a certificate authority of one's own (PEM) besides the system's.
 //
-//   tool_submit [--category C] <program folder> <page URL> <e-mail address> <engine>...
+//   tool_submit [--category C] [--proxy host:port] [--ca file] <program folder> <page URL> <e-mail address> <engine>...
 #include "messages.h"
 #include "runclock.h"
 #include "submissionrun.h"
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTextStream>
 
 namespace {
@@ -47,12 +50,27 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString category;
-    if (args.size() >= 2 && args[0] == QLatin1String("--category")) {
-        category = args[1];
+    QString proxy;
+    while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
+        if (args[0] == QLatin1String("--category"))
+            category = args[1];
+        else if (args[0] == QLatin1String("--proxy"))
+            proxy = args[1];
+        else if (args[0] == QLatin1String("--ca")) {
+            const QList<QSslCertificate> authorities = QSslCertificate::fromPath(args[1]);
+            if (authorities.isEmpty()) {
+                err << "no certificate in " << args[1] << Qt::endl;
+                return 2;
+            }
+            QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+            trusting.addCaCertificates(authorities);
+            QSslConfiguration::setDefaultConfiguration(trusting);
+        } else
+            break;
         args = args.mid(2);
     }
     if (args.size() < 4) {
-        err << "usage: tool_submit [--category C] <program folder> <page URL> <e-mail address> <engine>..." << Qt::endl;
+        err << "usage: tool_submit [--category C] [--proxy host:port] [--ca file] <program folder> <page URL> <e-mail address> <engine>..." << Qt::endl;
         return 2;
     }
     setApplicationTitle(QStringLiteral("Sembrit"));
@@ -70,6 +88,7 @@ int main(int argc, char *argv[])
     TickHTTP client;
     client.UseCache = false;
     client.UserAgent = QStringLiteral("Orlemi Web Browser Beta One");
+    client.ProxyServer = proxy;
     ConsoleDisplay display;
     QObject::connect(&client, &TickHTTP::OnEndTransfer, [&] { display.addLogLine(SubmissionText::Status + client.StatusLine()); });
 

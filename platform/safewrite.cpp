@@ -61,6 +61,22 @@ void checkWritable(const QString &shown, const QByteArray &target, const struct 
         fail("Cannot write file", shown, EACCES);
 }
 
+// Those who may write a folder may also write the files the program names itself in it: in an
+// install for all users the history file one user's run began in a minute is extended by
+// another user's run of that minute, and the page copy one user left is replaced by the next.
+mode_t sharedWithFolder(const QString &file)
+{
+    struct stat folder;
+    if (::stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &folder) != 0)
+        return 0;
+    mode_t bits = 0;
+    if (folder.st_mode & S_IWGRP)
+        bits |= S_IRGRP | S_IWGRP;
+    if (folder.st_mode & S_IWOTH)
+        bits |= S_IROTH | S_IWOTH;
+    return bits;
+}
+
 void writeSafely(const QString &path, const QByteArray &bytes, Links links)
 {
     QString target = resolvePath(path);
@@ -86,6 +102,8 @@ void writeSafely(const QString &path, const QByteArray &bytes, Links links)
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
+        if (links == Links::Refuse)
+            mode |= sharedWithFolder(target);
     }
 
     // mkstemp creates its file exclusively, so a link planted at the temporary name is never followed.
@@ -174,6 +192,11 @@ WriteLock::WriteLock(const QString &lockFile, const QString &guardedFile) : m_gu
             refuseLink("Cannot open file", shown);
         fail("Cannot write file", m_guarded, errno);
     }
+    // Every user who may write the folder must be able to open the lock to take it.
+    struct stat st;
+    const mode_t readers = sharedWithFolder(shown) & (S_IRGRP | S_IROTH);
+    if (::fstat(m_fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & readers) != readers)
+        ::fchmod(m_fd, (st.st_mode & 07777) | readers);
 }
 
 WriteLock::~WriteLock()

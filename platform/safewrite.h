@@ -16,7 +16,7 @@
 void writeFileSafely(const QString &path, const QByteArray &bytes);
 // For a file the program names itself in a folder others may write (history, page copy, the
 // engine list update's files): a link at its name is refused, and neither it nor the file it
-// points at is touched.
+// points at is touched. A new one may be read and written by all who may write its folder.
 void writeOwnFileSafely(const QString &path, const QByteArray &bytes);
 // Reads a file the program names itself: a link at its name is refused as above; nothing
 // when there is no such file.

@@ -30,6 +30,7 @@
 #include <QtTest>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "gridwidgets.h"
 
@@ -153,6 +154,8 @@ private slots:
     void logLinesShowControlsVisibly_data();
     void logLinesShowControlsVisibly();
     void concurrentSavesKeepEveryLog();
+    void usersSharingTheFolderKeepEveryLog_data();
+    void usersSharingTheFolderKeepEveryLog();
 
     void submitWithoutEngines();
     void submitWithoutEmail();
@@ -361,7 +364,7 @@ void TestSubmission::logLinesShowControlsVisibly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line");
-    QTest::newRow("tab stays") << "a\tb" << "a\tb";
+    QTest::newRow("tab") << "a\tb" << QString::fromUtf8("a\u2409b");
     QTest::newRow("Ctrl-Z") << "HTTP/1.1 200 OK\x1a" << QString::fromUtf8("HTTP/1.1 200 OK\u241a");
     QTest::newRow("CR and LF") << "200 OK\r\nStatus: x" << QString::fromUtf8("200 OK\u240d\u240aStatus: x");
     QTest::newRow("NUL, ESC and DEL") << QString::fromLatin1(QByteArrayLiteral("\0\x1b[2J\x7f")) << QString::fromUtf8("\u2400\u241b[2J\u2421");
@@ -403,6 +406,62 @@ void TestSubmission::concurrentSavesKeepEveryLog()
                 missing << QString("%1/%2").arg(p).arg(i);
     QVERIFY2(missing.isEmpty(), qPrintable("lost: " + missing.join(' ')));
     QCOMPARE(lines.size(), processes * saves * 3 - 1);
+}
+
+// In an install for all users the history folder is written by several users; a file one user's
+// run began in a minute is extended by another user's run of that minute.
+void TestSubmission::usersSharingTheFolderKeepEveryLog_data()
+{
+    QTest::addColumn<uint>("folderMode");
+    QTest::addColumn<uint>("umask");
+    QTest::addColumn<uint>("fileMode");
+    QTest::addColumn<uint>("lockMode");
+    QTest::addColumn<uint>("otherGroup"); // the other user's group: the folder's own when it is a group's
+    QTest::newRow("folder all users may write") << 0777u << 022u << 0666u << 0644u << 65534u;
+    QTest::newRow("folder all users may write, private umask") << 0777u << 077u << 0666u << 0644u << 65534u;
+    QTest::newRow("folder of a group") << 02775u << 022u << 0664u << 0644u << 65534u;
+    QTest::newRow("folder of one user") << 0755u << 022u << 0644u << 0644u << 0u;
+    QTest::newRow("folder of one user, private umask") << 0700u << 077u << 0600u << 0600u << 0u;
+}
+
+void TestSubmission::usersSharingTheFolderKeepEveryLog()
+{
+    QFETCH(uint, folderMode);
+    QFETCH(uint, umask);
+    QFETCH(uint, fileMode);
+    QFETCH(uint, lockMode);
+    QFETCH(uint, otherGroup);
+    TempProgramFolder folder;
+    const QByteArray history = QFile::encodeName(folder.file("history"));
+    const bool root = ::geteuid() == 0;
+    if (root && otherGroup != 0)
+        QCOMPARE(::chown(history.constData(), uid_t(-1), gid_t(otherGroup)), 0);
+    QCOMPARE(::chmod(history.constData(), mode_t(folderMode)), 0);
+    const mode_t oldMask = ::umask(mode_t(umask));
+    const QDateTime when(QDate(2024, 3, 7), QTime(9, 5, 10));
+    try {
+        SubmissionRun::saveHistoryFile(folder.path(), {"run mine"}, when);
+    } catch (const Exception &e) {
+        ::umask(oldMask);
+        QFAIL(qPrintable(e.message()));
+    }
+    ::umask(oldMask);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(folder.file("history/Sub-0307240905.qpx")).constData(), &st), 0);
+    QCOMPARE(uint(st.st_mode & 07777), fileMode);
+    QCOMPARE(::stat(QFile::encodeName(folder.file("history/.history.lock")).constData(), &st), 0);
+    QCOMPARE(uint(st.st_mode & 07777), lockMode);
+
+    // Another user's run of the same minute, where the suite may take another user's part.
+    if (!root || otherGroup == 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        return;
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0); // the way in
+    QProcess saver;
+    saver.start("setpriv", {"--reuid=65533", QString("--regid=%1").arg(otherGroup), "--clear-groups", HISTORY_SAVER, folder.path(), "theirs", "1"});
+    QVERIFY(saver.waitForFinished(60000));
+    QVERIFY2(saver.exitStatus() == QProcess::NormalExit && saver.exitCode() == 0, saver.readAllStandardError().constData());
+    const QStringList lines = splitTextLines(cp1252::decode(folder.read("history/Sub-0307240905.qpx")));
+    QCOMPARE(lines, (QStringList{"run mine", "", "run theirs/0", "E-Mail: theirs@example.com"}));
 }
 
 void TestSubmission::submitWithoutEngines()
@@ -760,11 +819,13 @@ void TestSubmission::controlCharactersNeverReachTheHistory()
     server.script("/z", ScriptedResponse::status("HTTP/1.1 200 OK\x1a and the rest"));
     server.script("/cr", ScriptedResponse::status("HTTP/1.1 200 OK\rStatus: HTTP/1.1 500 FAKE"));
     server.script("/esc", ScriptedResponse::status(QByteArrayLiteral("HTTP/1.1 404 \x1b[2J\0gone")));
+    server.script("/tab", ScriptedResponse::status("HTTP/1.1 200 All\tfine")); // a reason may hold a tab
     Bench b;
     b.define("CtrlZ", "0", server.url("/z"));
     b.define("CR", "0", server.url("/cr"));
     b.define("Esc", "0", server.url("/esc"));
-    b.select({"CtrlZ", "CR", "Esc"});
+    b.define("Tab", "0", server.url("/tab"));
+    b.select({"CtrlZ", "CR", "Esc", "Tab"});
     b.boxes.answers = {Messages::Button::No, Messages::Button::No};
     const QString mail = QString::fromLatin1(QByteArrayLiteral("me\x1a@example.com\r\nStatus: HTTP/1.1 500 FAKE\0\x1b[2J"));
     b.w->SubmissionValues['E'] = mail;
@@ -783,6 +844,7 @@ void TestSubmission::controlCharactersNeverReachTheHistory()
     QCOMPARE(second.value(0), QString::fromUtf8("E-Mail: second\u241b@example.com"));
     for (const QString &line : first + second)
         QVERIFY2(!line.startsWith("Status: HTTP/1.1 500"), qPrintable(line));
+    QVERIFY2(first.contains(QString::fromUtf8("Status: HTTP/1.1 200 All\u2409fine")), qPrintable(first.join('\n')));
 
     const QByteArray history = b.folder.read("history/Sub-0307240905.qpx");
     for (qsizetype i = 0; i < history.size(); ++i) {

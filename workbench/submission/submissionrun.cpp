@@ -87,9 +87,7 @@ QString activityLogLine(const QString &text)
     out.reserve(text.size());
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c == u'\t')
-            out += ch;
-        else if (c < 0x20)
+        if (c < 0x20)
             out += QChar(char16_t(0x2400 + c));
         else if (c == 0x7F)
             out += QChar(char16_t(0x2421));
