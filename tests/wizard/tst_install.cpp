@@ -134,10 +134,15 @@ void TestInstall::desktopEntriesLaunchThePrograms()
     QProcess launch;
     launch.setProcessEnvironment(userEnvironment());
     launch.setWorkingDirectory(m_home.path());
+    // The program inherits the launcher's output: a file, not a pipe that closes when the
+    // launcher ends and would end the program at its first warning.
+    const QString output = m_home.filePath("launch-" + program + ".txt");
     launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.setStandardOutputFile(output);
     launch.start(gio, {"launch", prefixed("share/applications/" + program + ".desktop")});
     QVERIFY(launch.waitForFinished(30000));
-    QVERIFY2(launch.exitCode() == 0, launch.readAll().constData());
+    QFile said(output);
+    QVERIFY2(launch.exitCode() == 0, said.open(QIODevice::ReadOnly) ? said.readAll().constData() : "");
     // The launcher has gone; the program it started is this test's child now (a subreaper's).
     const QString binary = QFileInfo(prefixed("lib/sembrit/" + program)).canonicalFilePath();
     pid_t started = 0;
