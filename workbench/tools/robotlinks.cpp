@@ -5,24 +5,53 @@
 
 #include <QUrl>
 
+namespace {
+
+// A link's text as browsers read it: control characters and blanks around it are dropped, and
+// so are tabs and line breaks inside it, which an editor may have put there to wrap a long link.
+QString linkText(const QString &value)
+{
+    auto ignorable = [](QChar c) { return c.unicode() <= 0x20; };
+    qsizetype from = 0, to = value.size();
+    while (from < to && ignorable(value[from]))
+        ++from;
+    while (to > from && ignorable(value[to - 1]))
+        --to;
+    QString text;
+    text.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i)
+        if (value[i] != u'\t' && value[i] != u'\n' && value[i] != u'\r')
+            text += value[i];
+    return text;
+}
+
+} // namespace
+
 QString resolveRobotLink(const QString &base, const QString &value)
 {
     // The links of one page share their base, whose wire form is made once.
     thread_local bool primed = false;
     thread_local QString lastBase;
     thread_local QByteArray baseWire;
+    thread_local QByteArray baseScheme; // with its ":"
     thread_local bool baseUsable = false;
     if (!primed || base != lastBase) {
         baseWire = urlWireForm(base.trimmed());
         const QUrl parsed = QUrl::fromEncoded(baseWire, QUrl::StrictMode);
         baseUsable = parsed.isValid() && !parsed.isRelative();
+        baseScheme = baseWire.left(baseWire.indexOf(':') + 1);
         lastBase = base;
         primed = true;
     }
     if (!baseUsable)
         return {};
-    // Browsers drop the blanks and line breaks around a value before they read it.
-    const QByteArray target = resolveWireReference(baseWire, urlWireForm(value.trimmed()));
+    QByteArray reference = urlWireForm(linkText(value));
+    // A link that names the page's own scheme but no host ("http:page2.html") is relative, as
+    // browsers and RFC 3986's reading for backward compatibility take it.
+    if (reference.size() >= baseScheme.size() && qstrnicmp(reference.constData(), baseScheme.constData(), baseScheme.size()) == 0
+        && !reference.sliced(baseScheme.size()).startsWith("//"))
+        reference.remove(0, baseScheme.size());
+    const QByteArray target = resolveWireReference(baseWire, reference);
     const QUrl parsed = QUrl::fromEncoded(target, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || parsed.host().isEmpty())

@@ -33,6 +33,8 @@ std::optional<QString> robotBaseOfTag(const MarkupTag &tag, const QString &pageU
 // The absolute URL of a link (its characters as the page means them) found under the base URL,
 // resolved on the text as written: the parts of the link taken, paths merged and dot segments
 // removed; escapes, their letter case and every other character stay, and only what a URL
-// cannot carry is encoded (see urlWireForm). Empty when the result is not an http or https URL
-// with a host: such links are shown but never fetched.
+// cannot carry is encoded (see urlWireForm). As browsers read a link, control characters and
+// blanks around it and tabs and line breaks inside it are dropped, and a link that names the
+// base's scheme without a host ("http:x.html") is relative. Empty when the result is not an
+// http or https URL with a host: such links are shown but never fetched.
 QString resolveRobotLink(const QString &base, const QString &value);
