@@ -499,7 +499,7 @@ void TestRobot::linksResolveAgainstThePagesBase_data()
     // "ORIGIN" stands for the server's own http://127.0.0.1:port.
     QTest::addColumn<bool>("redirected");
     QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<QStringList>("paths"); // of the page's links, in order
+    QTest::addColumn<QStringList>("paths"); // of the page's links, in order; empty for a leaf link
     QTest::newRow("no base") << false << QByteArray("<a href=p.html>") << QStringList{"/site/p.html"};
     QTest::newRow("redirected folder") << true << QByteArray("<a href=p.html>") << QStringList{"/site/folder/p.html"};
     QTest::newRow("absolute base") << false << QByteArray("<base href=\"ORIGIN/site/dir/\"><a href=page2.html>")
@@ -510,9 +510,9 @@ void TestRobot::linksResolveAgainstThePagesBase_data()
         << true << QByteArray("<BASE HREF=sub/><a href=x.html><a href=../up.html>") << QStringList{"/site/folder/sub/x.html", "/site/folder/up.html"};
     QTest::newRow("base with a reference") << false << QByteArray("<base href=\"dir/?a&amp;b\"><a href=?c><a href=#f>")
                                            << QStringList{"/site/dir/?c", "/site/dir/?a&b#f"};
-    QTest::newRow("the first base with an href counts, links before it do not move")
-        << false << QByteArray("<a href=p.html><base target=_top><base href=one/><base href=two/><a href=p.html>")
-        << QStringList{"/site/p.html", "/site/one/p.html"};
+    QTest::newRow("the first base with an href counts, for the links before it too")
+        << false << QByteArray("<a href=p.html><a href=mailto:me@h><a href=/r.html><base target=_top><base href=one/><base href=two/><a href=q.html>")
+        << QStringList{"/site/one/p.html", "", "/r.html", "/site/one/q.html"};
     QTest::newRow("a base of no use leaves the page's own") << false << QByteArray("<base href=\"javascript:x\"><base href=two/><a href=p.html>")
                                                              << QStringList{"/site/p.html"};
 }
@@ -536,11 +536,13 @@ void TestRobot::linksResolveAgainstThePagesBase()
     QVERIFY(boxes.boxes.isEmpty());
     const QModelIndex root = top(w, 0);
     QStringList found;
-    for (int i = 0; i < count(root); ++i)
+    for (int i = 0; i < count(root); ++i) {
         found << urlOf(child(root, i));
+        QCOMPARE(unfetched(child(root, i)), !found.last().isEmpty());
+    }
     QStringList expected;
     for (const QString &path : paths)
-        expected << server.url(path);
+        expected << (path.isEmpty() ? QString() : server.url(path));
     QCOMPARE(found, expected);
 }
 

@@ -25,6 +25,12 @@ QString linkText(const QString &value)
     return text;
 }
 
+// A link the robot shows but never follows, and after which it reads no more of the tag.
+bool isLeafLink(const QString &value)
+{
+    return value.startsWith(QLatin1String("ftp:"), Qt::CaseInsensitive) || value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString resolveRobotLink(const QString &base, const QString &value)
@@ -59,6 +65,13 @@ QString resolveRobotLink(const QString &base, const QString &value)
     return QString::fromUtf8(target);
 }
 
+QString robotLinkUrl(const QString &caption, const QString &base)
+{
+    // The caption shows the markup; the URL is what the page says.
+    const QString value = decodeAttributeValue(caption);
+    return isLeafLink(value) ? QString() : resolveRobotLink(base, value);
+}
+
 void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::function<bool(const RobotLink &)> &found)
 {
     if (tag.name.compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
@@ -66,10 +79,8 @@ void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::func
     for (const MarkupAttribute &attribute : tag.attributes) {
         if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) != 0)
             continue;
-        // The caption shows the markup; the URL is what the page says.
         const QString value = decodeAttributeValue(attribute.value);
-        if (value.startsWith(QLatin1String("ftp:"), Qt::CaseInsensitive)
-            || value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+        if (isLeafLink(value)) {
             found(RobotLink{attribute.value, QString()});
             return;
         }

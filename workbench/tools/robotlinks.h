@@ -25,6 +25,10 @@ QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &base);
 // The same, one link at a time, for tags with very many links; found returns false to stop.
 void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::function<bool(const RobotLink &)> &found);
 
+// The URL of a link node with this caption (an HREF value as written) under the base URL: empty
+// for a leaf link, else the value's characters resolved (see resolveRobotLink).
+QString robotLinkUrl(const QString &caption, const QString &base);
+
 // For a BASE element with an HREF (the first one counts): the base URL it gives the links of
 // the page at pageUrl, or an empty string when it gives no usable one (the page's own URL is
 // then the base). No value for any other tag.
