@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the start-tag scanner, whole and in pieces, and checks that the
 // pieces give the same tags, that the scanner never holds more than one tag's worth of bytes,
 // and that the robot's link and base resolution (character references decoded) takes every
-// value it is given.
+// value it is given (a scheme stays as written, in any case).
 #include "markup.h"
 #include "robotlinks.h"
 
@@ -19,10 +19,10 @@ QStringList scan(const uint8_t *data, size_t size, size_t piece)
             text += QLatin1Char(' ') + a.name + QLatin1Char('=') + a.value;
         tags.append(text);
         for (const RobotLink &link : robotLinksOfTag(tag, QStringLiteral("http://h:8080/d/p.html?q=1")))
-            if (!link.url.isEmpty() && !link.url.startsWith(QLatin1String("http")))
+            if (!link.url.isEmpty() && !link.url.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
                 std::abort();
         const std::optional<QString> base = robotBaseOfTag(tag, QStringLiteral("http://h/d/"));
-        if (base && !base->isEmpty() && !base->startsWith(QLatin1String("http")))
+        if (base && !base->isEmpty() && !base->startsWith(QLatin1String("http"), Qt::CaseInsensitive))
             std::abort();
     };
     scanner.OnBeginElement = [&](const MarkupTag &tag) { report(tag, false); };
