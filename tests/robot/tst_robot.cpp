@@ -513,6 +513,9 @@ void TestRobot::linksResolveAgainstThePagesBase_data()
     QTest::newRow("the first base with an href counts, for the links before it too")
         << false << QByteArray("<a href=p.html><a href=mailto:me@h><a href=/r.html><base target=_top><base href=one/><base href=two/><a href=q.html>")
         << QStringList{"/site/one/p.html", "", "/r.html", "/site/one/q.html"};
+    QTest::newRow("a base of another scheme leads every link there")
+        << false << QByteArray("<a href=p.html><base href=\"ftp://files.example/pub/\"><a href=x.zip><a href=\"ORIGIN/y.html\">")
+        << QStringList{"", "", "/y.html"};
     QTest::newRow("a base of no use leaves the page's own") << false << QByteArray("<base href=\"javascript:x\"><base href=two/><a href=p.html>")
                                                              << QStringList{"/site/p.html"};
 }

@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 // A link's text as browsers read it: control characters and blanks around it are dropped, and
@@ -33,7 +35,11 @@ bool isLeafLink(const QString &value)
 
 } // namespace
 
-QString resolveRobotLink(const QString &base, const QString &value)
+namespace {
+
+// A link resolved against the base, both as written, and parsed; invalid when the base is no
+// absolute URL or the result cannot be taken apart.
+std::pair<QByteArray, QUrl> resolveLink(const QString &base, const QString &value)
 {
     // The links of one page share their base, whose wire form is made once.
     thread_local bool primed = false;
@@ -52,13 +58,21 @@ QString resolveRobotLink(const QString &base, const QString &value)
     if (!baseUsable)
         return {};
     QByteArray reference = urlWireForm(linkText(value));
-    // A link that names the page's own scheme but no host ("http:page2.html") is relative, as
+    // A link that names the base's own scheme but no host ("http:page2.html") is relative, as
     // browsers and RFC 3986's reading for backward compatibility take it.
     if (reference.size() >= baseScheme.size() && qstrnicmp(reference.constData(), baseScheme.constData(), baseScheme.size()) == 0
         && !reference.sliced(baseScheme.size()).startsWith("//"))
         reference.remove(0, baseScheme.size());
-    const QByteArray target = resolveWireReference(baseWire, reference);
-    const QUrl parsed = QUrl::fromEncoded(target, QUrl::StrictMode);
+    QByteArray target = resolveWireReference(baseWire, reference);
+    QUrl parsed = QUrl::fromEncoded(target, QUrl::StrictMode);
+    return {std::move(target), std::move(parsed)};
+}
+
+} // namespace
+
+QString resolveRobotLink(const QString &base, const QString &value)
+{
+    const auto [target, parsed] = resolveLink(base, value);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || parsed.host().isEmpty())
         return {};
@@ -104,7 +118,14 @@ std::optional<QString> robotBaseOfTag(const MarkupTag &tag, const QString &pageU
     if (tag.name.compare(QLatin1String("BASE"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     for (const MarkupAttribute &attribute : tag.attributes)
-        if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) == 0)
-            return resolveRobotLink(pageUrl, decodeAttributeValue(attribute.value));
+        if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) == 0) {
+            // Any URL is a base, as for a browser: under an ftp: base the links lead to ftp:
+            // and are not followed. A base that cannot be one leaves the page's own URL.
+            const auto [target, parsed] = resolveLink(pageUrl, decodeAttributeValue(attribute.value));
+            const QString scheme = parsed.scheme().toLower();
+            if (!parsed.isValid() || parsed.isRelative() || scheme == QLatin1String("javascript") || scheme == QLatin1String("data"))
+                return QString();
+            return QString::fromUtf8(target);
+        }
     return std::nullopt;
 }

@@ -30,8 +30,9 @@ void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::func
 QString robotLinkUrl(const QString &caption, const QString &base);
 
 // For a BASE element with an HREF (the first one counts): the base URL it gives the links of
-// the page at pageUrl, or an empty string when it gives no usable one (the page's own URL is
-// then the base). No value for any other tag.
+// the page at pageUrl, of any scheme (the links under a base that is not http or https have no
+// URL), or an empty string when it gives none, as for a javascript: or data: URL (the page's
+// own URL is then the base). No value for any other tag.
 std::optional<QString> robotBaseOfTag(const MarkupTag &tag, const QString &pageUrl);
 
 // The absolute URL of a link (its characters as the page means them) found under the base URL,
