@@ -2,7 +2,8 @@
 // server of its own on 127.0.0.1:
 //   1. a page of 130,000 links into an empty tree;
 //   2. the same page again, after the first page's node was expanded;
-//   3. a page of two tags with 140,000 href attributes each, into the same tree.
+//   3. a page of two tags with 140,000 href attributes each, into the same tree;
+//   4. a page of two links of 1,000,000 bytes of "../" each, into a tree emptied first.
 // For each it prints the time the Run took, the links added and the longest time the window
 // went without its events (a 10 ms timer's longest gap).
 //
@@ -12,13 +13,16 @@
 // (--runs, 1 when not given), then the first N nodes whose expansion fetches a page (--expand,
 // none when not given; nodes under the start nodes that own a URL, in the tree's order as the
 // tree grows) are expanded one after the other, each fetch waited for. Every node then goes
-// to the output on a line of its own: its depth, a tab, its caption, a tab, its URL. Boxes go
+// to the output on a line of its own: its depth, a tab, its caption, a tab, its URL. A caption
+// may hold any character: a backslash, a tab, a line break or another control character in it
+// is written as in C ("\\", "\t", "\n", "\r", "\x1F"), so that a line stays one node. Boxes go
 // to the error stream.
 //
 //   QT_QPA_PLATFORM=offscreen tool_robot --tree URL [--expand N] [--runs N]
 #include "guarded.h"
 #include "messages.h"
 #include "robotpathanalysis.h"
+#include "robottreemodel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,6 +75,28 @@ int depthOf(QModelIndex index)
 
 QString urlOf(const QModelIndex &index) { return index.data(TForm4::UrlRole).toString(); }
 
+// A caption on one line of the output: see the mode's description above.
+QString oneLine(const QString &caption)
+{
+    QString line;
+    line.reserve(caption.size());
+    for (const QChar c : caption) {
+        if (c == u'\\')
+            line += QLatin1String("\\\\");
+        else if (c == u'\t')
+            line += QLatin1String("\\t");
+        else if (c == u'\n')
+            line += QLatin1String("\\n");
+        else if (c == u'\r')
+            line += QLatin1String("\\r");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            line += QLatin1String("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            line += c;
+    }
+    return line;
+}
+
 // The first node below a start node that owns a URL and has not been expanded: its expansion
 // fetches its page.
 QModelIndex nextToExpand(const QTreeView *view)
@@ -107,7 +133,7 @@ int printTree(QApplication &app, const QString &url, int runs, int expansions)
     }
     const QAbstractItemModel *model = view->model();
     for (QModelIndex at = model->index(0, 0); at.isValid(); at = nextInTree(model, at))
-        out << depthOf(at) << '\t' << at.data().toString() << '\t' << urlOf(at) << '\n';
+        out << depthOf(at) << '\t' << oneLine(at.data().toString()) << '\t' << urlOf(at) << '\n';
     out.flush();
     setMessages(nullptr);
     return 0;
@@ -118,6 +144,19 @@ QByteArray linksPage(int count)
     QByteArray page;
     for (int i = 0; i < count; ++i)
         page += "<a href=" + QByteArray::number(i) + ">";
+    return page;
+}
+
+// Links made of "../", 1,000,000 bytes each (a tag and a page stay within their caps): every
+// ".." takes back a segment as the link resolves.
+QByteArray dotsPage(int links)
+{
+    QByteArray href;
+    while (href.size() < 1000000)
+        href += "../";
+    QByteArray page;
+    for (int i = 0; i < links; ++i)
+        page += "<a href=\"" + href + "x.html\">\n";
     return page;
 }
 
@@ -167,7 +206,7 @@ int main(int argc, char *argv[])
     ConsoleMessages boxes(out);
     setMessages(&boxes);
 
-    const QHash<QByteArray, QByteArray> pages{{"/links.html", linksPage(130000)}, {"/tags.html", tagsPage(2, 140000)}};
+    const QHash<QByteArray, QByteArray> pages{{"/links.html", linksPage(130000)}, {"/tags.html", tagsPage(2, 140000)}, {"/dots.html", dotsPage(2)}};
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
@@ -219,6 +258,9 @@ int main(int argc, char *argv[])
     app.processEvents();
     timeRun(QStringLiteral("130,000 links, after that node was expanded"), QStringLiteral("/links.html"));
     timeRun(QStringLiteral("2 tags x 140,000 hrefs, with the expanded node"), QStringLiteral("/tags.html"));
+    while (w.TreeNodes->rowCount() > 0)
+        w.TreeNodes->removeNode(w.TreeNodes->index(0, 0));
+    timeRun(QStringLiteral("2 links of 1,000,000 bytes of ../, emptied tree"), QStringLiteral("/dots.html"));
     setMessages(nullptr);
     return 0;
 }

@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the start-tag scanner, whole and in pieces, and checks that the
 // pieces give the same tags, that the scanner never holds more than one tag's worth of bytes,
 // and that the robot's link and base resolution (character references decoded) takes every
-// value it is given.
+// value it is given: a link is an http or https URL (its scheme as written, in any case) or
+// none, a base an absolute URL or none.
 #include "markup.h"
 #include "robotlinks.h"
+
+#include <QUrl>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,10 +22,10 @@ QStringList scan(const uint8_t *data, size_t size, size_t piece)
             text += QLatin1Char(' ') + a.name + QLatin1Char('=') + a.value();
         tags.append(text);
         for (const RobotLink &link : robotLinksOfTag(tag, QStringLiteral("http://h:8080/d/p.html?q=1")))
-            if (!link.url.isEmpty() && !link.url.startsWith(QLatin1String("http")))
+            if (!link.url.isEmpty() && !link.url.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
                 std::abort();
         const std::optional<QString> base = robotBaseOfTag(tag, QStringLiteral("http://h/d/"));
-        if (base && !base->isEmpty() && !base->startsWith(QLatin1String("http")))
+        if (base && !base->isEmpty() && QUrl::fromEncoded(base->toUtf8(), QUrl::StrictMode).isRelative())
             std::abort();
     };
     scanner.OnBeginElement = [&](const MarkupTag &tag) { report(tag, false); };

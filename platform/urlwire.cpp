@@ -47,28 +47,40 @@ QUrl urlAsWritten(const QString &text) { return QUrl::fromEncoded(urlWireForm(te
 
 QByteArray removeDotSegments(const QByteArray &path)
 {
-    QByteArray in = path, out;
-    while (!in.isEmpty()) {
-        if (in.startsWith("../"))
-            in.remove(0, 3);
-        else if (in.startsWith("./"))
-            in.remove(0, 2);
-        else if (in.startsWith("/./"))
-            in.remove(0, 2);
-        else if (in == "/.")
-            in = "/";
-        else if (in.startsWith("/../") || in == "/..") {
-            in = in == "/.." ? QByteArray("/") : in.mid(3);
-            const qsizetype slash = out.lastIndexOf('/');
-            out.truncate(slash < 0 ? 0 : slash);
-        } else if (in == "." || in == "..")
-            in.clear();
-        else {
+    // The input is read from left to right once, and a ".." takes back only the segment it
+    // removes, so a long link of dot segments costs no more than any other.
+    const QByteArrayView all(path);
+    QByteArray out;
+    out.reserve(path.size());
+    auto dropLastSegment = [&out] {
+        const qsizetype slash = out.lastIndexOf('/');
+        out.truncate(slash < 0 ? 0 : slash);
+    };
+    qsizetype i = 0;
+    while (i < all.size()) {
+        const QByteArrayView in = all.sliced(i);
+        if (in.startsWith("../")) {
+            i += 3;
+        } else if (in.startsWith("./") || in.startsWith("/./")) {
+            i += 2;
+        } else if (in == "/.") {
+            out += '/';
+            i = all.size();
+        } else if (in.startsWith("/../")) {
+            dropLastSegment();
+            i += 3;
+        } else if (in == "/..") {
+            dropLastSegment();
+            out += '/';
+            i = all.size();
+        } else if (in == "." || in == "..") {
+            i = all.size();
+        } else {
             qsizetype next = in.indexOf('/', in.startsWith('/') ? 1 : 0);
             if (next < 0)
                 next = in.size();
-            out += in.left(next);
-            in.remove(0, next);
+            out += in.first(next);
+            i += next;
         }
     }
     return out;

@@ -106,6 +106,7 @@ private slots:
     void redirectedPageResolvesAgainstWhereItLanded();
     void linksResolveAgainstThePagesBase_data();
     void linksResolveAgainstThePagesBase();
+    void linksAreRequestedAsWritten_data();
     void linksAreRequestedAsWritten();
     void linkCapStopsAPageWithABox();
     void stopWorksWhileAPageIsAdded();
@@ -177,6 +178,18 @@ void TestRobot::resolveLinks_data()
     QTest::newRow("escapes of the base") << "http://h/%7euser/a%2fb/i.html" << "../x.html" << "http://h/%7euser/x.html";
     QTest::newRow("escapes of an absolute link") << "http://h/" << "http://o/%7e/%41" << "http://o/%7e/%41";
     QTest::newRow("non-ASCII written as is") << "http://h/dir/" << "café.html" << "http://h/dir/caf%C3%A9.html";
+    QTest::newRow("dot segments beyond the root") << "http://h/a/b/c" << "../../../../g" << "http://h/g";
+    QTest::newRow("dot segments at the end") << "http://h/a/b/c" << "g/./h/.." << "http://h/a/b/g/";
+    QTest::newRow("dots that are no segments") << "http://h/a/" << "g../..g/.g/g./x" << "http://h/a/g../..g/.g/g./x";
+    QTest::newRow("dot segments in query and fragment stay") << "http://h/a/" << "g?y/../x#s/./z" << "http://h/a/g?y/../x#s/./z";
+    // Browsers drop tabs and line breaks anywhere in a link and control characters and blanks
+    // around it, nothing else.
+    QTest::newRow("link wrapped over lines") << "http://h/dir/" << "long/\r\n\tpath.html?a=\n1" << "http://h/dir/long/path.html?a=1";
+    QTest::newRow("only blanks and controls around are dropped") << "http://h/dir/" << QString::fromUtf8("\x01 \u00A0x.html\u00A0\x7f\x1f")
+                                                                << "http://h/dir/%C2%A0x.html%C2%A0%7F";
+    QTest::newRow("own scheme without a host is relative") << "http://h/dir/" << "http:page2.html" << "http://h/dir/page2.html";
+    QTest::newRow("own scheme in any case, rooted path") << "https://h/dir/" << "HTTPS:/x.html" << "https://h/x.html";
+    QTest::newRow("other scheme without a host") << "http://h/dir/" << "https:x.html" << "";
 }
 
 void TestRobot::resolveLinks()
@@ -486,7 +499,7 @@ void TestRobot::linksResolveAgainstThePagesBase_data()
     // "ORIGIN" stands for the server's own http://127.0.0.1:port.
     QTest::addColumn<bool>("redirected");
     QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<QStringList>("paths"); // of the page's links, in order
+    QTest::addColumn<QStringList>("paths"); // of the page's links, in order; empty for a leaf link
     QTest::newRow("no base") << false << QByteArray("<a href=p.html>") << QStringList{"/site/p.html"};
     QTest::newRow("redirected folder") << true << QByteArray("<a href=p.html>") << QStringList{"/site/folder/p.html"};
     QTest::newRow("absolute base") << false << QByteArray("<base href=\"ORIGIN/site/dir/\"><a href=page2.html>")
@@ -497,9 +510,12 @@ void TestRobot::linksResolveAgainstThePagesBase_data()
         << true << QByteArray("<BASE HREF=sub/><a href=x.html><a href=../up.html>") << QStringList{"/site/folder/sub/x.html", "/site/folder/up.html"};
     QTest::newRow("base with a reference") << false << QByteArray("<base href=\"dir/?a&amp;b\"><a href=?c><a href=#f>")
                                            << QStringList{"/site/dir/?c", "/site/dir/?a&b#f"};
-    QTest::newRow("the first base with an href counts, links before it do not move")
-        << false << QByteArray("<a href=p.html><base target=_top><base href=one/><base href=two/><a href=p.html>")
-        << QStringList{"/site/p.html", "/site/one/p.html"};
+    QTest::newRow("the first base with an href counts, for the links before it too")
+        << false << QByteArray("<a href=p.html><a href=mailto:me@h><a href=/r.html><base target=_top><base href=one/><base href=two/><a href=q.html>")
+        << QStringList{"/site/one/p.html", "", "/r.html", "/site/one/q.html"};
+    QTest::newRow("a base of another scheme leads every link there")
+        << false << QByteArray("<a href=p.html><base href=\"ftp://files.example/pub/\"><a href=x.zip><a href=\"ORIGIN/y.html\">")
+        << QStringList{"", "", "/y.html"};
     QTest::newRow("a base of no use leaves the page's own") << false << QByteArray("<base href=\"javascript:x\"><base href=two/><a href=p.html>")
                                                              << QStringList{"/site/p.html"};
 }
@@ -523,27 +539,41 @@ void TestRobot::linksResolveAgainstThePagesBase()
     QVERIFY(boxes.boxes.isEmpty());
     const QModelIndex root = top(w, 0);
     QStringList found;
-    for (int i = 0; i < count(root); ++i)
+    for (int i = 0; i < count(root); ++i) {
         found << urlOf(child(root, i));
+        QCOMPARE(unfetched(child(root, i)), !found.last().isEmpty());
+    }
     QStringList expected;
     for (const QString &path : paths)
-        expected << server.url(path);
+        expected << (path.isEmpty() ? QString() : server.url(path));
     QCOMPARE(found, expected);
+}
+
+void TestRobot::linksAreRequestedAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("href"); // as the page /dir/ writes it
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("escapes and a reference") << QByteArray("a%7eb.html?q=%41&amp;r=%7e") << QByteArray("/dir/a%7eb.html?q=%41&r=%7e");
+    QTest::newRow("wrapped over lines") << QByteArray("long/\r\n\tpath.html?a=1&amp;\nb=2") << QByteArray("/dir/long/path.html?a=1&b=2");
+    QTest::newRow("own scheme without a host") << QByteArray("http:p%41ge.html") << QByteArray("/dir/p%41ge.html");
+    QTest::newRow("dot segments beyond the root") << QByteArray("./../../../up.html") << QByteArray("/up.html");
 }
 
 void TestRobot::linksAreRequestedAsWritten()
 {
+    QFETCH(QByteArray, href);
+    QFETCH(QByteArray, target);
     RecordingMessages boxes;
     ScriptedHttpServer server;
-    server.script("/dir/", ScriptedResponse::ok("<a href=\"a%7eb.html?q=%41&amp;r=%7e\">"));
+    server.script("/dir/", ScriptedResponse::ok("<a href=\"" + href + "\">"));
     TForm4 w;
     run(w, server.url("/dir/"));
     const QModelIndex link = child(top(w, 0), 0);
-    QCOMPARE(captionOf(link), QString("a%7eb.html?q=%41&amp;r=%7e"));
+    QCOMPARE(captionOf(link), QString::fromUtf8(href));
     w.TreeView1->expand(link);
     QTRY_COMPARE(server.requests.size(), 2);
     QTRY_VERIFY(!w.fetching());
-    QCOMPARE(server.requests[1].target, QByteArray("/dir/a%7eb.html?q=%41&r=%7e"));
+    QCOMPARE(server.requests[1].target, target);
 }
 
 void TestRobot::linkCapStopsAPageWithABox()

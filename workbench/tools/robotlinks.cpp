@@ -5,29 +5,85 @@
 
 #include <QUrl>
 
-QString resolveRobotLink(const QString &base, const QString &value)
+#include <utility>
+
+namespace {
+
+// A link's text as browsers read it: control characters and blanks around it are dropped, and
+// so are tabs and line breaks inside it, which an editor may have put there to wrap a long link.
+QString linkText(const QString &value)
+{
+    auto ignorable = [](QChar c) { return c.unicode() <= 0x20; };
+    qsizetype from = 0, to = value.size();
+    while (from < to && ignorable(value[from]))
+        ++from;
+    while (to > from && ignorable(value[to - 1]))
+        --to;
+    QString text;
+    text.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i)
+        if (value[i] != u'\t' && value[i] != u'\n' && value[i] != u'\r')
+            text += value[i];
+    return text;
+}
+
+// A link the robot shows but never follows, and after which it reads no more of the tag.
+bool isLeafLink(const QString &value)
+{
+    return value.startsWith(QLatin1String("ftp:"), Qt::CaseInsensitive) || value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+namespace {
+
+// A link resolved against the base, both as written, and parsed; invalid when the base is no
+// absolute URL or the result cannot be taken apart.
+std::pair<QByteArray, QUrl> resolveLink(const QString &base, const QString &value)
 {
     // The links of one page share their base, whose wire form is made once.
     thread_local bool primed = false;
     thread_local QString lastBase;
     thread_local QByteArray baseWire;
+    thread_local QByteArray baseScheme; // with its ":"
     thread_local bool baseUsable = false;
     if (!primed || base != lastBase) {
         baseWire = urlWireForm(base.trimmed());
         const QUrl parsed = QUrl::fromEncoded(baseWire, QUrl::StrictMode);
         baseUsable = parsed.isValid() && !parsed.isRelative();
+        baseScheme = baseWire.left(baseWire.indexOf(':') + 1);
         lastBase = base;
         primed = true;
     }
     if (!baseUsable)
         return {};
-    // Browsers drop the blanks and line breaks around a value before they read it.
-    const QByteArray target = resolveWireReference(baseWire, urlWireForm(value.trimmed()));
-    const QUrl parsed = QUrl::fromEncoded(target, QUrl::StrictMode);
+    QByteArray reference = urlWireForm(linkText(value));
+    // A link that names the base's own scheme but no host ("http:page2.html") is relative, as
+    // browsers and RFC 3986's reading for backward compatibility take it.
+    if (reference.size() >= baseScheme.size() && qstrnicmp(reference.constData(), baseScheme.constData(), baseScheme.size()) == 0
+        && !reference.sliced(baseScheme.size()).startsWith("//"))
+        reference.remove(0, baseScheme.size());
+    QByteArray target = resolveWireReference(baseWire, reference);
+    QUrl parsed = QUrl::fromEncoded(target, QUrl::StrictMode);
+    return {std::move(target), std::move(parsed)};
+}
+
+} // namespace
+
+QString resolveRobotLink(const QString &base, const QString &value)
+{
+    const auto [target, parsed] = resolveLink(base, value);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || parsed.host().isEmpty())
         return {};
     return QString::fromUtf8(target);
+}
+
+QString robotLinkUrl(const QString &caption, const QString &base)
+{
+    // The caption shows the markup; the URL is what the page says.
+    const QString value = decodeAttributeValue(caption);
+    return isLeafLink(value) ? QString() : resolveRobotLink(base, value);
 }
 
 void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::function<bool(const RobotLink &)> &found)
@@ -40,8 +96,7 @@ void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::func
         // The caption shows the markup; the URL is what the page says.
         const QString raw = attribute.value();
         const QString value = decodeAttributeValue(raw);
-        if (value.startsWith(QLatin1String("ftp:"), Qt::CaseInsensitive)
-            || value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+        if (isLeafLink(value)) {
             found(RobotLink{raw, QString()});
             return;
         }
@@ -65,7 +120,14 @@ std::optional<QString> robotBaseOfTag(const MarkupTag &tag, const QString &pageU
     if (tag.name.compare(QLatin1String("BASE"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     for (const MarkupAttribute &attribute : tag.attributes)
-        if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) == 0)
-            return resolveRobotLink(pageUrl, decodeAttributeValue(attribute.value()));
+        if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) == 0) {
+            // Any URL is a base, as for a browser: under an ftp: base the links lead to ftp:
+            // and are not followed. A base that cannot be one leaves the page's own URL.
+            const auto [target, parsed] = resolveLink(pageUrl, decodeAttributeValue(attribute.value()));
+            const QString scheme = parsed.scheme().toLower();
+            if (!parsed.isValid() || parsed.isRelative() || scheme == QLatin1String("javascript") || scheme == QLatin1String("data"))
+                return QString();
+            return QString::fromUtf8(target);
+        }
     return std::nullopt;
 }

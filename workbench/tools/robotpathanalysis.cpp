@@ -356,11 +356,14 @@ bool TForm4::takeBase(const MarkupTag &tag)
     const std::optional<QString> base = robotBaseOfTag(tag, m_fetchUrl);
     if (!base)
         return false;
-    // The first base element decides, also when its URL is of no use; the links before it
-    // have already joined the tree against the page's own URL.
+    // The first base element decides, also when its URL is of no use. It is the base of all
+    // the page's links, so those that came before it are resolved again.
     m_baseTaken = true;
-    if (!base->isEmpty())
-        m_fetchBase = *base;
+    if (base->isEmpty() || *base == m_fetchBase)
+        return true;
+    m_fetchBase = *base;
+    if (m_fetchNode.isValid() && !m_abandoned)
+        TreeNodes->setChildUrls(m_fetchNode, [this](const QString &caption) { return robotLinkUrl(caption, m_fetchBase); });
     return true;
 }
 

@@ -95,8 +95,8 @@ public:
     void ickHTTP1Status(const QString &text);
     void ickHTTP1EndTransfer();
     void ickXMLp1BeginElement(const MarkupTag &tag);
-    // A BASE element's href: the base of the page's links that follow. True for the first base
-    // element with an href, which is then taken.
+    // A BASE element's href: the base of all the page's links, those before it too. True for
+    // the first base element with an href, which is then taken.
     bool takeBase(const MarkupTag &tag);
 
 protected:

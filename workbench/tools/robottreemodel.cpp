@@ -125,6 +125,22 @@ void RobotTreeModel::appendLinks(const QModelIndex &parent, const QList<RobotLin
     endInsertRows();
 }
 
+void RobotTreeModel::setChildUrls(const QModelIndex &parent, const std::function<QString(const QString &)> &urlOf)
+{
+    Node *owner = nodeOf(parent);
+    const int count = owner->childCount();
+    if (count == 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        Node *node = owner->child(i);
+        if (!node->unfetched && !node->url.isEmpty())
+            continue; // its page was read against the URL it has
+        node->url = urlOf(node->caption).toUtf8();
+        node->unfetched = !node->url.isEmpty();
+    }
+    emit dataChanged(index(0, 0, parent), index(count - 1, 0, parent));
+}
+
 qsizetype RobotTreeModel::linksIn(const Node &node)
 {
     qsizetype count = node.parent && node.parent->parent ? 1 : 0; // start nodes are no links

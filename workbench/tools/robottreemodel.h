@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     void markFetched(const QModelIndex &index);
     // Links at the end of the children of parent, in order, all at once.
     void appendLinks(const QModelIndex &parent, const QList<RobotLink> &links);
+    // The URLs of parent's children that have not been fetched made anew from their captions,
+    // for a page whose base came after its first links.
+    void setChildUrls(const QModelIndex &parent, const std::function<QString(const QString &caption)> &urlOf);
     // The node and everything under it go, their memory with them.
     void removeNode(const QModelIndex &index);
     // Link nodes in the tree (start nodes not counted).
