@@ -101,6 +101,25 @@ struct ListWindow
     }
 };
 
+// An edit as the user makes it in a cell editor: the cursor to the position (-1: where the
+// editor put it, the end), backspaces, then the text typed ("\n" is Shift+Enter).
+void editCell(QPlainTextEdit *editor, int position, int backspaces, const QString &typed)
+{
+    if (position >= 0) {
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(position);
+        editor->setTextCursor(cursor);
+    }
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    for (const QChar c : typed) {
+        if (c == u'\n')
+            QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(editor, QString(c));
+    }
+}
+
 QByteArray cellList(const QByteArray &name, const QByteArray &url)
 {
     return "2,2\r\ncw 0,106\r\ncw 1,357\r\n0,0," + name + "\r\n1,0," + url + "\r\n0,1,Other\r\n1,1,o.example\r\n";
@@ -233,19 +252,7 @@ void TestGridEditing::editKeepsUntouchedLineEnds()
     w.clickIntoCell(0, 1);
     auto *editor = qobject_cast<QPlainTextEdit *>(w.openEditor());
     QVERIFY(editor);
-    if (position >= 0) {
-        QTextCursor cursor = editor->textCursor();
-        cursor.setPosition(position);
-        editor->setTextCursor(cursor);
-    }
-    for (int i = 0; i < backspaces; ++i)
-        QTest::keyClick(editor, Qt::Key_Backspace);
-    for (const QChar c : typed) {
-        if (c == u'\n')
-            QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
-        else
-            QTest::keyClicks(editor, QString(c));
-    }
+    editCell(editor, position, backspaces, typed);
     w.save();
     QCOMPARE(w.folder.read(w.listName), cellList("Name", saved));
 }
@@ -357,20 +364,8 @@ void TestGridEditing::bigCellsEditExactly()
     QVERIFY2(longest <= kLayoutPieceLength + 1, qPrintable(QString::number(longest)));
     QVERIFY2(document->blockCount() * 2048 <= document->characterCount(), qPrintable(QString::number(document->blockCount())));
 
-    if (!before.isEmpty()) {
-        // Short lines: the document's positions are the text's.
-        QTextCursor cursor = editor->textCursor();
-        cursor.setPosition(int(shown.indexOf(QLatin1String(before))));
-        editor->setTextCursor(cursor);
-    }
-    for (int i = 0; i < backspaces; ++i)
-        QTest::keyClick(editor, Qt::Key_Backspace);
-    for (const QChar c : typed) {
-        if (c == u'\n')
-            QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
-        else
-            QTest::keyClicks(editor, QString(c));
-    }
+    // Short lines: the document's positions are the text's.
+    editCell(editor, before.isEmpty() ? -1 : int(shown.indexOf(QLatin1String(before))), backspaces, typed);
     w.save();
     QVERIFY(w.folder.read(w.listName) == cellList("Name", saved));
 }
