@@ -1,13 +1,16 @@
 // Times the list editor's own commands on a list file: Open, Sort, Save (to a copy beside the
 // file), each as the editor runs it, and prints the milliseconds of each. Then how long the
 // windows take to answer with that list, drawing included: the list editor's first paint after
-// Open, a click on the cell with the longest text, its cell editor opening, Save, and the links
-// window opening on the same list. A list with big cells to try it on:
+// Open; for each big cell a click on it, its cell editor opening, and the editor closing after
+// a character typed at its end (the edit written back); Save; the links window opening on the
+// same list; the list builder's Open and a click on each big cell, which opens its editor there.
+// A list with big cells to try it on:
 //   python3 -c "import sys; b=('x'*70+' ')*14000; sys.stdout.buffer.write(b'2,4\r\ncw 0,106\r\ncw 1,357\r\n0,0,Big\r\n1,0,'
 //     + b.encode() + b'\r\n0,1,' + ('line\t\b'*150000).encode() + b'\r\n1,1,http://a.example/\r\n0,2,Third\r\n1,2,'
 //     + ('y'*1048576).encode() + b'\r\n')" > big.txt
 #include "gridwidgets.h"
 #include "linkswindow.h"
+#include "listbuilder.h"
 #include "listeditor.h"
 #include "filedialogs.h"
 #include "messages.h"
@@ -18,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -83,30 +87,44 @@ int main(int argc, char **argv)
     editor.SpeedButton1Click();
     drawn();
     const qint64 openDrawn = t.restart();
-    // Each big cell: a click on it, then its cell editor opening and closing again.
+    // The cells of at least 64 Ki characters.
+    auto bigCells = [](const TAdvStringGrid *grid) {
+        QList<QPoint> cells;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->colCount(); ++c)
+                if (grid->cell(c, r).size() >= 65536)
+                    cells << QPoint(c, r);
+        return cells;
+    };
+    // Each big cell: a click on it, then its cell editor opening and closing again after a
+    // character typed at its end.
     QByteArray cells;
     qsizetype longest = 0;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        for (int c = 0; c < grid->colCount(); ++c) {
-            const qsizetype n = grid->cell(c, r).size();
-            longest = qMax(longest, n);
-            if (n < 65536)
-                continue;
-            t.restart();
-            grid->setCurrentCell(r, c);
-            grid->scrollTo(grid->currentIndex());
-            drawn();
-            const qint64 click = t.restart();
-            grid->edit(grid->currentIndex());
-            drawn();
-            const qint64 cellEditor = t.restart();
-            grid->setCurrentCell(0, 0);
-            drawn();
-            const qint64 closed = t.restart();
-            cells += QStringLiteral("  cell %1,%2 (%3 characters): click %4 ms, cell editor %5 ms, closed %6 ms\n")
-                         .arg(c).arg(r).arg(n).arg(click).arg(cellEditor).arg(closed).toUtf8();
-        }
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->colCount(); ++c)
+            longest = qMax(longest, grid->cell(c, r).size());
+    for (const QPoint cell : bigCells(grid)) {
+        const int r = cell.y(), c = cell.x();
+        const qsizetype n = grid->cell(c, r).size();
+        t.restart();
+        grid->setCurrentCell(r, c);
+        grid->scrollTo(grid->currentIndex());
+        drawn();
+        const qint64 click = t.restart();
+        grid->edit(grid->currentIndex());
+        drawn();
+        const qint64 cellEditor = t.restart();
+        if (auto *box = qobject_cast<QPlainTextEdit *>(grid->indexWidget(grid->currentIndex())))
+            box->textCursor().insertText(QStringLiteral("Z"));
+        grid->setCurrentCell(0, 0);
+        drawn();
+        const qint64 closed = t.restart();
+        cells += QStringLiteral("  cell %1,%2 (%3 characters): click %4 ms, cell editor %5 ms, typed and closed %6 ms\n")
+                     .arg(c).arg(r).arg(n).arg(click).arg(cellEditor).arg(closed).toUtf8();
     }
+    // The typed characters go to the copy, not into the file timed.
+    EditedListFile = dialogs.file + QStringLiteral(".saved");
+    t.restart();
     editor.SpeedButton2Click();
     drawn();
     const qint64 saveDrawn = t.restart();
@@ -124,6 +142,24 @@ int main(int argc, char **argv)
         const qint64 linksOpen = t.elapsed();
         std::printf("drawn, longest cell %lld characters: open %lld ms, save %lld ms, links window %lld ms\n%s", qint64(longest),
                     openDrawn, saveDrawn, linksOpen, cells.constData());
+    }
+
+    // The list builder shows the cell editor on every current cell: a click on a cell opens it.
+    Telistbld builder;
+    builder.show();
+    drawn();
+    t.restart();
+    builder.SpeedButton1Click();
+    drawn();
+    std::printf("list builder: open %lld ms\n", t.restart());
+    for (const QPoint cell : bigCells(builder.grid1)) {
+        t.restart();
+        builder.grid1->setCurrentCell(cell.y(), cell.x());
+        drawn();
+        const qint64 click = t.restart();
+        builder.grid1->setCurrentCell(0, 0);
+        drawn();
+        std::printf("  cell %d,%d: click and cell editor %lld ms, away %lld ms\n", cell.x(), cell.y(), click, t.restart());
     }
     setFileDialogs(nullptr);
     setMessages(nullptr);

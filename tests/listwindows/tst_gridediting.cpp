@@ -7,6 +7,8 @@
 #include "linkswindow.h"
 #include "fakedialogs.h"
 #include "listfixture.h"
+#include "printing.h"
+#include "textedit.h"
 #include "widgets.h"
 
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleOptionViewItem>
+#include <QTextBlock>
 #include <QTest>
 #include <QTimer>
 #include <QtTest>
@@ -98,6 +101,25 @@ struct ListWindow
     }
 };
 
+// An edit as the user makes it in a cell editor: the cursor to the position (-1: where the
+// editor put it, the end), backspaces, then the text typed ("\n" is Shift+Enter).
+void editCell(QPlainTextEdit *editor, int position, int backspaces, const QString &typed)
+{
+    if (position >= 0) {
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(position);
+        editor->setTextCursor(cursor);
+    }
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    for (const QChar c : typed) {
+        if (c == u'\n')
+            QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(editor, QString(c));
+    }
+}
+
 QByteArray cellList(const QByteArray &name, const QByteArray &url)
 {
     return "2,2\r\ncw 0,106\r\ncw 1,357\r\n0,0," + name + "\r\n1,0," + url + "\r\n0,1,Other\r\n1,1,o.example\r\n";
@@ -118,6 +140,8 @@ private slots:
     void editKeepsUntouchedLineEnds_data();
     void editKeepsUntouchedLineEnds();
     void bigCellsDrawOnlyWhatShows();
+    void bigCellsEditExactly_data();
+    void bigCellsEditExactly();
     void widthsKeptUntilResized_data();
     void widthsKeptUntilResized();
     void keysWorkFromTheCellEditor_data();
@@ -228,19 +252,7 @@ void TestGridEditing::editKeepsUntouchedLineEnds()
     w.clickIntoCell(0, 1);
     auto *editor = qobject_cast<QPlainTextEdit *>(w.openEditor());
     QVERIFY(editor);
-    if (position >= 0) {
-        QTextCursor cursor = editor->textCursor();
-        cursor.setPosition(position);
-        editor->setTextCursor(cursor);
-    }
-    for (int i = 0; i < backspaces; ++i)
-        QTest::keyClick(editor, Qt::Key_Backspace);
-    for (const QChar c : typed) {
-        if (c == u'\n')
-            QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
-        else
-            QTest::keyClicks(editor, QString(c));
-    }
+    editCell(editor, position, backspaces, typed);
     w.save();
     QCOMPARE(w.folder.read(w.listName), cellList("Name", saved));
 }
@@ -298,6 +310,64 @@ void TestGridEditing::bigCellsDrawOnlyWhatShows()
     QCOMPARE(links.enginesavail->subItem(0, 1).size(), oneLine.size());
     links.enginesavail->setStyleSheet(QString()); // its grid lines would draw the items past our style
     check(links.enginesavail, true);
+}
+
+void TestGridEditing::bigCellsEditExactly_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QByteArray>("cell");  // as the file holds it: TAB is a CR of the cell, BS an LF
+    QTest::addColumn<QByteArray>("before"); // the cursor goes before its first occurrence; empty: at the end
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("typed");    // "\n" is Shift+Enter
+    QTest::addColumn<QByteArray>("saved");
+    QByteArray words;
+    while (words.size() < (1 << 20))
+        words += "word" + QByteArray::number(words.size() % 97) + ' ';
+    const QByteArray word(1 << 20, 'y');
+    QByteArray lines; // every line end: CR LF, CR, LF in turn
+    for (int i = 0; lines.size() < (1 << 20); ++i)
+        lines += "line" + QByteArray::number(i) + (i % 3 == 0 ? "\t\b" : i % 3 == 1 ? "\t" : "\b");
+    for (const Window window : {Window::Builder, Window::Editor}) {
+        const char *name = window == Window::Builder ? "builder" : "editor";
+        QTest::addRow("%s, spaced words, typed at the end", name) << window << words << QByteArray() << 0 << "Z" << words + "Z";
+        QTest::addRow("%s, one word, typed at the end", name) << window << word << QByteArray() << 0 << "Z" << word + "Z";
+        QTest::addRow("%s, lines, typed at the end", name) << window << lines << QByteArray() << 0 << "Z" << lines + "Z";
+    }
+    const qsizetype crlf = lines.indexOf("line5002") - 2; // the CR LF that ends line 5001
+    QTest::newRow("editor, lines, a line end deleted") << Window::Editor << lines << QByteArray("line5002") << 1 << ""
+                                                       << lines.left(crlf) + lines.mid(crlf + 2);
+    QTest::newRow("editor, lines, a line typed") << Window::Editor << lines << QByteArray("line5002") << 0 << "Z\n"
+                                                 << lines.left(crlf + 2) + "Z\t\b" + lines.mid(crlf + 2);
+}
+
+// A cell of a megabyte opens in its editor whole, laid out in pieces no longer than the layout
+// handles at once, and an edit writes back that edit alone.
+void TestGridEditing::bigCellsEditExactly()
+{
+    QFETCH(Window, window);
+    QFETCH(QByteArray, cell);
+    QFETCH(QByteArray, before);
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    ListWindow w(window, cellList("Name", cell));
+    w.clickIntoCell(0, 1);
+    auto *editor = qobject_cast<LongLineTextEdit *>(w.openEditor());
+    QVERIFY(editor);
+    QString shown = QString::fromLatin1(cell);
+    shown.replace(QLatin1String("\t\b"), QLatin1String("\n")).replace(u'\t', u'\n').replace(u'\b', u'\n');
+    QCOMPARE(editor->heldText(), shown);
+    const QTextDocument *document = editor->document();
+    int longest = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        longest = qMax(longest, block.length());
+    QVERIFY2(longest <= kLayoutPieceLength + 1, qPrintable(QString::number(longest)));
+    QVERIFY2(document->blockCount() * 2048 <= document->characterCount(), qPrintable(QString::number(document->blockCount())));
+
+    // Short lines: the document's positions are the text's.
+    editCell(editor, before.isEmpty() ? -1 : int(shown.indexOf(QLatin1String(before))), backspaces, typed);
+    w.save();
+    QVERIFY(w.folder.read(w.listName) == cellList("Name", saved));
 }
 
 void TestGridEditing::widthsKeptUntilResized_data()

@@ -51,6 +51,7 @@ private slots:
     void hugeLinesShowAndStayExact_data();
     void hugeLinesShowAndStayExact();
     void editingAcrossPieces();
+    void editingAcrossJoinedLines();
     void printsLongLines();
 };
 
@@ -323,6 +324,58 @@ void TestReportWindows::editingAcrossPieces()
     QCOMPARE(edit->pieceBreaks(), 0);
     edit->appendPlainText("a\nb");
     QCOMPARE(edit->reportText(), QString("a\nb"));
+}
+
+// Many short lines share blocks; the joins stand for line ends, a line separator of the text
+// stays one, whatever the user does.
+void TestReportWindows::editingAcrossJoinedLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    lines[10] += QChar(QChar::LineSeparator) + QStringLiteral("kept");
+    QString expected = lines.join(u'\n');
+    TForm3 w;
+    w.SetText(expected);
+    ReportTextEdit *edit = w.editor();
+    QVERIFY(edit->document()->blockCount() < 30);
+    QCOMPARE(w.Text(), expected);
+    QCOMPARE(w.Lines(), lines);
+    QVERIFY(!edit->isUndoRedoEnabled());
+
+    // Copy across joins and the text's own separator; the document's positions are the text's.
+    QTextCursor c = edit->textCursor();
+    const int from = int(expected.indexOf("line 9\n")), to = int(expected.indexOf("line 12\n"));
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+    w.copyButton->click();
+    QCOMPARE(QApplication::clipboard()->text(), expected.mid(from, to - from).replace(u'\n', QLatin1String("\r\n")));
+
+    // A line break typed inside a block of joined lines, a join deleted, the text's separator deleted.
+    c.setPosition(int(expected.indexOf("line 20\n")) + 4);
+    edit->setTextCursor(c);
+    QTest::keyClick(edit, Qt::Key_Return);
+    expected.insert(expected.indexOf("line 20\n") + 4, u'\n');
+    QCOMPARE(w.Text(), expected);
+    const int line30 = int(expected.indexOf("line 30\n"));
+    c.setPosition(line30);
+    edit->setTextCursor(c);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    expected.remove(line30 - 1, 1);
+    QCOMPARE(w.Text(), expected);
+    c.setPosition(int(expected.indexOf("kept")));
+    edit->setTextCursor(c);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    expected.remove(expected.indexOf("kept") - 1, 1);
+    QCOMPARE(w.Text(), expected);
+    QCOMPARE(w.Lines().size(), lines.size());
+
+    // Everything selected and replaced: nothing joined is left, and undo works again.
+    edit->selectAll();
+    QTest::keyClicks(edit, "new");
+    QCOMPARE(w.Text(), QString("new"));
+    QVERIFY(edit->isUndoRedoEnabled());
 }
 
 // A long line prints whole, wrapped on the page, in the order it was written.

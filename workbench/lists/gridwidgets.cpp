@@ -1,6 +1,7 @@
 // The grid and list view widgets of the engine lists and the table model behind them.
 #include "gridwidgets.h"
 #include "shell.h"
+#include "textedit.h"
 #include "widgets.h"
 
 #include <QApplication>
@@ -59,31 +60,28 @@ void styleLink(QStyleOptionViewItem *option, const QColor &color)
 
 // The multi-line cell editor. It remembers the document exactly as the cell's text filled it,
 // so that a cell the user did not change is never written back: the editor cannot tell a lone
-// CR or LF from CR LF, and toPlainText() would turn a no-break space into a blank.
-class CellEditor : public QPlainTextEdit
+// CR or LF from CR LF, and toPlainText() would turn a no-break space into a blank. A cell of a
+// megabyte in one line opens as fast as a short one: the editor lays out only what shows.
+class CellEditor : public LongLineTextEdit
 {
 public:
-    explicit CellEditor(QWidget *parent) : QPlainTextEdit(parent) {}
+    explicit CellEditor(QWidget *parent) : LongLineTextEdit(parent) {}
 
     void load(const QString &cellText)
     {
-        // Wrapping at word boundaries scans the rest of a word for every line it breaks, which
-        // takes most of a minute for a word of a megabyte; a big cell wraps anywhere.
-        constexpr qsizetype kWordWrapLimit = 10000;
-        setWordWrapMode(cellText.size() > kWordWrapLimit ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        setPlainText(toEditorText(cellText));
+        setLongLineText(toEditorText(cellText));
         m_cell = cellText;
-        m_loaded = document()->toRawText();
+        m_loaded = editorText();
         moveCursor(QTextCursor::End);
     }
-    bool changed() const { return document()->toRawText() != m_loaded; }
+    bool changed() const { return editorText() != m_loaded; }
     // The cell's text with the user's edit in it. Only the edit is written back (the part
     // between the longest common start and end of the editor's text before and after): the
     // editor shows every line end as one paragraph end, and the line ends the user did not
     // touch keep their own form. A line break typed is a CR LF.
     QString cellText() const
     {
-        const QString now = document()->toRawText();
+        const QString now = editorText();
         const qsizetype before = m_loaded.size();
         const qsizetype after = now.size();
         qsizetype start = 0;
@@ -109,10 +107,13 @@ protected:
             event->accept();
             return;
         }
-        QPlainTextEdit::contextMenuEvent(event);
+        LongLineTextEdit::contextMenuEvent(event);
     }
 
 private:
+    // The text as it stands, the editor's own line breaks as U+2029, the pieces of a long line
+    // joined.
+    QString editorText() const { return heldText(u"\u2029"); }
     static QString paragraphsToCell(QString text)
     {
         text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));

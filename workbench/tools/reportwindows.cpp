@@ -11,10 +11,8 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -53,114 +51,15 @@ void addSeparatorGroup(QToolBar *bar, int firstGap)
 }
 } // namespace
 
-ReportTextEdit::ReportTextEdit(QWidget *parent) : QPlainTextEdit(parent)
+ReportTextEdit::ReportTextEdit(QWidget *parent) : LongLineTextEdit(parent)
 {
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) { contentsChanged(position, removed, added); });
-}
-
-void ReportTextEdit::setReportText(const QString &text)
-{
-    QList<qsizetype> breaks;
-    const QString shown = cutLongLines(text, &breaks);
-    setPlainText(shown);
-    m_pieceBreaks.clear();
-    for (const qsizetype b : breaks)
-        m_pieceBreaks << int(b);
-    pieceBreaksChanged();
-}
-
-void ReportTextEdit::appendReportLines(const QString &text)
-{
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    // The new block's separator stands at the old end; the text follows it.
-    const int base = cursor.position() + 1;
-    QList<qsizetype> breaks;
-    const QString shown = cutLongLines(text, &breaks);
-    cursor.insertBlock();
-    cursor.insertText(shown);
-    for (const qsizetype b : breaks)
-        m_pieceBreaks << base + int(b);
-    pieceBreaksChanged();
-}
-
-void ReportTextEdit::pieceBreaksChanged()
-{
-    // Undo would put a deleted piece break back as a line break of the text.
-    setUndoRedoEnabled(m_pieceBreaks.isEmpty());
-}
-
-void ReportTextEdit::contentsChanged(int position, int removed, int added)
-{
-    auto first = std::lower_bound(m_pieceBreaks.begin(), m_pieceBreaks.end(), position);
-    auto last = std::lower_bound(first, m_pieceBreaks.end(), position + removed);
-    if (first == m_pieceBreaks.end())
-        return;
-    // A change of formats reports its range as removed and added again: its breaks stay.
-    if (removed == added) {
-        for (auto it = first; it != last; ++it)
-            if (document()->characterAt(*it) != QChar::ParagraphSeparator)
-                *it = -1;
-    } else {
-        std::fill(first, last, -1);
-    }
-    for (auto it = last; it != m_pieceBreaks.end(); ++it)
-        *it += added - removed;
-    const bool hadBreaks = !m_pieceBreaks.isEmpty();
-    m_pieceBreaks.removeAll(-1);
-    if (hadBreaks && m_pieceBreaks.isEmpty())
-        pieceBreaksChanged();
-}
-
-QString ReportTextEdit::exactText(const QString &raw, int from) const
-{
-    QString out;
-    out.reserve(raw.size());
-    auto it = std::lower_bound(m_pieceBreaks.begin(), m_pieceBreaks.end(), from);
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c != QChar::ParagraphSeparator) {
-            out += c;
-            continue;
-        }
-        const int position = from + int(i);
-        while (it != m_pieceBreaks.end() && *it < position)
-            ++it;
-        if (it != m_pieceBreaks.end() && *it == position)
-            continue;
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
-QString ReportTextEdit::reportText() const
-{
-    return exactText(document()->toRawText(), 0);
-}
-
-QString ReportTextEdit::selectedReportText() const
-{
-    const QTextCursor c = textCursor();
-    return exactText(c.selectedText(), c.selectionStart());
-}
-
-QString ReportTextEdit::selectionAsWritten() const
-{
-    return selectedReportText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    setCopyLineBreak(QStringLiteral("\r\n"));
 }
 
 void ReportTextEdit::copySelection() const
 {
     if (textCursor().hasSelection())
-        copyPlainText(selectionAsWritten());
-}
-
-QMimeData *ReportTextEdit::createMimeDataFromSelection() const
-{
-    auto *data = new QMimeData;
-    data->setText(selectionAsWritten());
-    return data;
+        copyPlainText(selectedHeldText(u"\r\n"));
 }
 
 ReportWindow::ReportWindow(const Look &look, QWidget *parent) : QMainWindow(parent), m_look(look)

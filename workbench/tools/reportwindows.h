@@ -1,5 +1,7 @@
 // The report windows (TForm3, TForm5), their base and the text box that holds very long lines.
 #pragma once
+#include "textedit.h"
+
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -10,42 +12,24 @@ class QEventLoop;
 class QToolBar;
 class QToolButton;
 
-// The text box of a report window. A line far longer than any window is wide is held as
-// several blocks, because the text layout takes time that grows with the square of a block's
-// length: a 1 MB line would freeze the window for many minutes. The breaks between such pieces
-// are no part of the text: reportText() and the clipboard leave them out, and they vanish when
-// the user deletes them. Text the user types, line breaks included, is kept as typed.
-class ReportTextEdit : public QPlainTextEdit
+// The text box of a report window: lines of any length; the clipboard takes lines ended by
+// CR LF, as the system writes them.
+class ReportTextEdit : public LongLineTextEdit
 {
     Q_OBJECT
 public:
     explicit ReportTextEdit(QWidget *parent = nullptr);
     // Replaces the whole text; lines are separated by LF.
-    void setReportText(const QString &text);
+    void setReportText(const QString &text) { setLongLineText(text); }
     // Adds lines (LF separated) after the last one.
-    void appendReportLines(const QString &text);
+    void appendReportLines(const QString &text) { appendLongLines(text); }
     // The text as it stands, lines separated by LF.
-    QString reportText() const;
+    QString reportText() const { return heldText(); }
     // The selected text, lines separated by LF.
-    QString selectedReportText() const;
-    // Puts the selection on the clipboard as plain text only, lines ended by CR LF as the
-    // system writes them; nothing happens when nothing is selected.
+    QString selectedReportText() const { return selectedHeldText(); }
+    // Puts the selection on the clipboard as plain text only; nothing happens when nothing is
+    // selected.
     void copySelection() const;
-    // How many piece breaks the text holds (none unless a line is very long).
-    int pieceBreaks() const { return int(m_pieceBreaks.size()); }
-
-protected:
-    QMimeData *createMimeDataFromSelection() const override;
-
-private:
-    // The selection as the clipboard takes it: lines ended by CR LF, as the system writes them.
-    QString selectionAsWritten() const;
-    // Raw document text (blocks separated by U+2029) from document position from, as text.
-    QString exactText(const QString &raw, int from) const;
-    void contentsChanged(int position, int removed, int added);
-    void pieceBreaksChanged();
-
-    QList<int> m_pieceBreaks; // document positions of the block separators that are piece breaks, ascending
 };
 
 // A report window shows only the text its caller put in: clear, add lines or set the text in
