@@ -27,8 +27,6 @@ namespace {
 
 bool is2xx(int code) { return code >= 200 && code <= 299; }
 
-QString plainUrl(const QUrl &url) { return url.toDisplayString(QUrl::RemoveUserInfo); }
-
 // "host:port" (a leading "http://" is tolerated) as an HTTP proxy; empty: no proxy at all.
 QNetworkProxy parseProxy(const QString &text)
 {
@@ -219,6 +217,7 @@ struct TickHTTP::Transfer
     HttpTransport *transport = nullptr;
     std::unique_ptr<QSaveFile> file;
     QUrl url;
+    QString shown; // the URL in messages: as it went out, escapes and all
     Hop hop;
     QNetworkProxy proxy;
     End end = Running;
@@ -385,6 +384,7 @@ void TickHTTP::get()
     Transfer t;
     t.owner = this;
     t.url = d->url;
+    t.shown = QString::fromUtf8(firstHop.wire);
     if (!LocalFile.isEmpty()) {
         const QString path = resolvePath(LocalFile);
         t.file = std::make_unique<QSaveFile>(path);
@@ -483,7 +483,7 @@ void TickHTTP::get()
             send(next, proxy, false);
             return;
         }
-        t.failure = QStringLiteral("Cannot get %1: %2").arg(plainUrl(t.url), refusal);
+        t.failure = QStringLiteral("Cannot get %1: %2").arg(t.shown, refusal);
         if (startResponse())
             endHere();
     };
@@ -610,7 +610,7 @@ void TickHTTP::get()
     if (t.end == Transfer::Destroyed) {
         // Neither this nor d exists any more; the destructor scheduled the transport's deletion.
         throw EHttpAborted(QStringLiteral("The transfer of %1 was stopped because its window closed")
-                               .arg(plainUrl(t.url)));
+                               .arg(t.shown));
     }
 
     const bool responded = t.started; // OnStartTransfer and OnEndTransfer come in pairs
@@ -634,7 +634,7 @@ void TickHTTP::get()
         std::rethrow_exception(t.handlerError);
 
     QString failure;
-    const QString url = plainUrl(t.url);
+    const QString url = t.shown;
     switch (t.end) {
     case Transfer::TimedOut:
         failure = QStringLiteral("The request to %1 timed out after %2 ms").arg(url).arg(timeoutMs);

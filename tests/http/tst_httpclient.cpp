@@ -104,6 +104,7 @@ private slots:
     void urlCheck();
     void urlSentAsWritten_data();
     void urlSentAsWritten();
+    void failureNamesTheUrlAsSent();
     void targetSentByteForByte_data();
     void targetSentByteForByte();
     void responseFraming_data();
@@ -451,6 +452,18 @@ void TestTickHttp::urlSentAsWritten()
     QCOMPARE(runGet(http, events), QString());
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(server.requests.first().target, onWire);
+}
+
+// A failure names the URL as it went out: escapes as written, never decoded for display.
+void TestTickHttp::failureNamesTheUrlAsSent()
+{
+    ScriptedHttpServer server;
+    TickHTTP http;
+    Events events(http);
+    http.setURL(server.url("/caf%c3%a9.html?q=%41&r=x%20y#top"));
+    const QString raised = runGet(http, events);
+    QVERIFY2(raised.startsWith(QStringLiteral("The server at %1 answered").arg(server.url("/caf%c3%a9.html?q=%41&r=x%20y"))),
+             qPrintable(raised));
 }
 
 void TestTickHttp::targetSentByteForByte_data()
