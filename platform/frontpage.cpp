@@ -123,13 +123,18 @@ FrontPageWeb::FrontPageWeb(FrontPageConfig config) : m_config(std::move(config))
     m_config.webUrl = withSlash(m_config.webUrl);
 }
 
+QStringList FrontPageWeb::metaLines() const
+{
+    QFile f(resolvePath(m_config.webFolder + metaFileName()));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
 QMap<QString, QString> FrontPageWeb::readMeta() const
 {
     QMap<QString, QString> meta;
-    QFile f(resolvePath(m_config.webFolder + metaFileName()));
-    if (!f.open(QIODevice::ReadOnly))
-        return meta;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = metaLines();
     for (const QString &line : lines) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq > 0)
@@ -151,12 +156,23 @@ void FrontPageWeb::putMetaInfo(const QString &nameColonValue)
     const QString name = nameColonValue.left(colon).toLower();
     if (name.contains(QLatin1Char('=')) || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
         throw EOleError(QStringLiteral("FrontPage: \"%1\" is not a valid variable name").arg(name));
-    QMap<QString, QString> meta = readMeta();
-    meta.insert(name, nameColonValue.mid(colon + 1));
-    QByteArray out;
-    for (auto it = meta.cbegin(); it != meta.cend(); ++it)
-        out += (it.key() + QLatin1Char('=') + escapeValue(it.value()) + QLatin1Char('\n')).toUtf8();
-    writeOwnFileSafely(m_config.webFolder + metaFileName(), out);
+    // The file keeps its lines as they stand: only the line that a read takes the value from (the
+    // last of that name) is rewritten, and a name the file lacks gets a line at the end.
+    QStringList lines = metaLines();
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QString value = escapeValue(nameColonValue.mid(colon + 1));
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
+        if (eq > 0 && lines[i].left(eq).toLower() == name)
+            at = i;
+    }
+    if (at >= 0)
+        lines[at] = lines[at].left(lines[at].indexOf(QLatin1Char('=')) + 1) + value;
+    else
+        lines.append(name + QLatin1Char('=') + value);
+    writeOwnFileSafely(m_config.webFolder + metaFileName(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 QString FrontPageWeb::pageFile(const QString &pageUrl) const

@@ -5,6 +5,7 @@
 #include "automation.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QString>
 
 struct FrontPageConfig
@@ -38,6 +39,7 @@ public:
     const FrontPageConfig &config() const { return m_config; }
 
 private:
+    QStringList metaLines() const; // the file's lines; none when it cannot be read
     QMap<QString, QString> readMeta() const;
     FrontPageConfig m_config;
 };

@@ -65,7 +65,8 @@ private slots:
     void saveFailure_data();
     void saveFailure();
     void saveFailureSaysWhy();
-    void longValuesSavedWhole();
+    void savedUntouchedFileUnchanged_data();
+    void savedUntouchedFileUnchanged();
     void setUpErrorsEndAtTheirStep_data();
     void setUpErrorsEndAtTheirStep();
     void openerReadsSixSettingsBack_data();
@@ -282,29 +283,42 @@ void TestProjectSettings::saveFailureSaysWhy()
     QVERIFY2(boxes.boxes[0].text.contains(webFile), qPrintable(boxes.boxes[0].text));
 }
 
-void TestProjectSettings::longValuesSavedWhole()
+void TestProjectSettings::savedUntouchedFileUnchanged_data()
 {
-    // Every one-line box gets a value longer than a one-line box holds unless told otherwise;
-    // opened and saved without a touch, the web's file stays byte for byte.
+    // Opened and saved without a touch, the web's file stays byte for byte: values longer than a
+    // one-line box holds unless told otherwise, and the lines in the order the file has them.
+    QTest::addColumn<QByteArray>("file");
+    auto value = [](char c, int n) { return QByteArray(n, c); };
+    QTest::newRow("long values") << "sauth=" + value('a', 33004) + "\ns-cat=" + value('c', 33001) + "\nsdesc="
+                                        + value('d', 40000) + "\\r\\nend\ns-email=" + value('e', 33002)
+                                        + "\nskey=k, l\ns-proxy=" + value('p', 33003) + "\nstit=" + value('t', 40007) + "\n";
+    QTest::newRow("sample web as shipped") << QByteArray();
+    QTest::newRow("names in capitals, a line of its own, no last line end")
+        << QByteArray("# the shop\nSTIT=Shop\ns-email=a@b.example\nsauth=\ns-cat=Arts\nsdesc=d\nskey=k\ns-proxy=");
+}
+
+void TestProjectSettings::savedUntouchedFileUnchanged()
+{
+    QFETCH(QByteArray, file);
     TempProgramFolder folder;
     registerFrontPageStandIn();
-    auto value = [](char c, int n) { return QByteArray(n, c); };
-    const QByteArray file = "s-cat=" + value('c', 33001) + "\ns-email=" + value('e', 33002) + "\ns-proxy=" + value('p', 33003)
-                            + "\nsauth=" + value('a', 33004) + "\nsdesc=" + value('d', 40000) + "\\r\\nend\nskey=k, l\nstit="
-                            + value('t', 40007) + "\n";
     const QString webFile = "sampleweb/" + FrontPageWeb::metaFileName();
-    folder.write(webFile, file);
+    if (file.isEmpty())
+        file = folder.read(webFile);
+    else
+        folder.write(webFile, file);
     RecordingMessages boxes;
     {
         Tproject w;
-        QCOMPARE(w.Edit3->text().size(), 40007);
-        QCOMPARE(w.CatList->currentText().size(), 33001);
+        QCOMPARE(w.Edit3->text(), FrontPageWeb(FrontPageConfig::sampleWeb()).metaInfo("stit"));
+        QCOMPARE(w.CatList->currentText(), FrontPageWeb(FrontPageConfig::sampleWeb()).metaInfo("s-cat"));
         w.SpeedButton1Click();
     }
     registerAutomationServer("FrontPage.Explorer", {});
     registerAutomationServer("FrontPage.Editor", {});
     QCOMPARE(boxes.texts(), QStringList{"Project settings updated"});
-    QVERIFY(folder.read(webFile) == file);
+    const QByteArray saved = folder.read(webFile);
+    QCOMPARE(saved, file.endsWith('\n') ? file : file + '\n');
 }
 
 void TestProjectSettings::setUpErrorsEndAtTheirStep_data()
