@@ -89,6 +89,9 @@ TForm1::TForm1(QWidget *parent)
 
     // The client area is fixed; the menu bar lies above it.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // A window of fixed size has nothing to maximise to: its title bar offers no such button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setTabOrder(CheckBox1, Edit1);
 
     guarded([this] { FormCreate(); });

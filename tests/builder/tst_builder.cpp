@@ -94,7 +94,11 @@ void TestBuilder::window()
     QCOMPARE(w.windowTitle(), QStringLiteral("Sembrit Engine Definition Builder"));
     QCOMPARE(w.width(), 579);
     QCOMPARE(w.minimumSize(), w.maximumSize());
+    // Without CustomizeWindowHint the window manager picks the buttons, a maximise button among them.
+    QVERIFY(w.windowFlags() & Qt::CustomizeWindowHint);
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(w.windowFlags() & Qt::WindowSystemMenuHint);
     QCOMPARE(f.status(0), QStringLiteral("Ready"));
     QCOMPARE(f.status(1), QStringLiteral("No definition Loaded"));
     QCOMPARE(w.StatusBar1->panelCount(), 2);
