@@ -168,8 +168,14 @@ void FrontPageWeb::putMetaInfo(const QString &nameColonValue)
         if (eq > 0 && lines[i].left(eq).toLower() == name)
             at = i;
     }
-    if (at >= 0)
-        lines[at] = lines[at].left(lines[at].indexOf(QLatin1Char('=')) + 1) + value;
+    if (at >= 0) {
+        // A value the line already gives stays written as it is (a hand-written lone "\"
+        // included): a save the user made no change to leaves the file alone.
+        const qsizetype eq = lines[at].indexOf(QLatin1Char('='));
+        if (unescapeValue(lines[at].mid(eq + 1)) == nameColonValue.mid(colon + 1))
+            return;
+        lines[at] = lines[at].left(eq + 1) + value;
+    }
     else
         lines.append(name + QLatin1Char('=') + value);
     writeOwnFileSafely(m_config.webFolder + metaFileName(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());

@@ -295,6 +295,10 @@ void TestProjectSettings::savedUntouchedFileUnchanged_data()
     QTest::newRow("sample web as shipped") << QByteArray();
     QTest::newRow("names in capitals, a line of its own, no last line end")
         << QByteArray("# the shop\nSTIT=Shop\ns-email=a@b.example\nsauth=\ns-cat=Arts\nsdesc=d\nskey=k\ns-proxy=");
+    // A hand-written \ that escapes nothing (before a "w", at a line's end) is read past: were
+    // the value written again, it would come out escaped.
+    QTest::newRow("hand-written lone backslash")
+        << QByteArray("stit=C:\\web\\\ns-email=a@b.example\nsauth=x\\\ns-cat=Arts\nsdesc=d\nskey=k\ns-proxy=\n");
 }
 
 void TestProjectSettings::savedUntouchedFileUnchanged()
@@ -318,7 +322,7 @@ void TestProjectSettings::savedUntouchedFileUnchanged()
     registerAutomationServer("FrontPage.Editor", {});
     QCOMPARE(boxes.texts(), QStringList{"Project settings updated"});
     const QByteArray saved = folder.read(webFile);
-    QCOMPARE(saved, file.endsWith('\n') ? file : file + '\n');
+    QCOMPARE(saved, file);
 }
 
 void TestProjectSettings::setUpErrorsEndAtTheirStep_data()
