@@ -44,13 +44,15 @@ QString refusalText(char32_t cp)
 
 namespace cp1252 {
 
+QChar decodeByte(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b); }
+
 QString decode(const QByteArray &bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *d = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+        d[i] = decodeByte(b);
     }
     return out;
 }

@@ -8,6 +8,8 @@
 // characters of the same number, so every byte round-trips exactly.
 namespace cp1252 {
 QString decode(const QByteArray &bytes);
+// The character one byte stands for.
+QChar decodeByte(unsigned char byte);
 // Throws Exception naming the first character Windows-1252 cannot hold (the whole character,
 // U+1F600 rather than half of its surrogate pair).
 QByteArray encode(const QString &text);

@@ -52,7 +52,7 @@ char32_t numericCodePoint(char32_t n)
     if (n == 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
         return 0xFFFD;
     if (n >= 0x80 && n <= 0x9F)
-        return cp1252::decode(QByteArray(1, char(n))).at(0).unicode();
+        return cp1252::decodeByte(static_cast<unsigned char>(n)).unicode();
     return n;
 }
 

@@ -89,10 +89,7 @@ WireParts splitWire(QByteArray text)
         text.truncate(hash); // the fragment never leaves the client
     qsizetype i = 0;
     const qsizetype colon = text.indexOf(':');
-    if (colon > 0 && std::isalpha(static_cast<unsigned char>(text.at(0)))
-        && std::all_of(text.begin(), text.begin() + colon, [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-           })) {
+    if (colon > 0 && isUrlScheme(QByteArrayView(text).first(colon))) {
         parts.scheme = text.left(colon);
         i = colon + 1;
     }

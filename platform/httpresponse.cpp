@@ -152,7 +152,6 @@ void HttpResponseReader::headLine(QByteArray line)
             return;
         }
         m_status = code;
-        m_reason = line.mid(13);
         m_statusLine = line;
         return;
     }
@@ -163,7 +162,6 @@ void HttpResponseReader::headLine(QByteArray line)
                 return;
             }
             m_status = 0;
-            m_reason.clear();
             m_statusLine.clear();
             m_headers.clear();
             m_headBytes = 0;

@@ -55,7 +55,6 @@ public:
     // reads as a blank).
     QByteArray statusLine() const { return m_statusLine; }
     int statusCode() const { return m_status; }
-    QByteArray reasonPhrase() const { return m_reason; }
     const Headers &headers() const { return m_headers; }
     QByteArray header(QByteArrayView name) const; // the first one; name without regard to case
     bool hasHeader(QByteArrayView name) const;
@@ -84,7 +83,6 @@ private:
 
     QByteArray m_statusLine;
     int m_status = 0;
-    QByteArray m_reason;
     Headers m_headers;
     bool m_headDone = false;
     qsizetype m_headBytes = 0; // of the head being read

@@ -133,17 +133,23 @@ bool HttpTransport::settled()
     return isFinished();
 }
 
+// Hands the reader what arrived; true once it holds a head that can be used.
+bool HttpTransport::headArrived()
+{
+    fill();
+    if (m_reader.failed()) {
+        fail(m_reader.errorString());
+        return false;
+    }
+    return m_reader.hasHead();
+}
+
 void HttpTransport::onReadable()
 {
     if (m_aborted)
         return;
     if (m_phase == Tunnelling) {
-        fill();
-        if (m_reader.failed()) {
-            fail(m_reader.errorString());
-            return;
-        }
-        if (!m_reader.hasHead())
+        if (!headArrived())
             return;
         const int status = m_reader.statusCode();
         if (status < 200 || status > 299) {
@@ -157,12 +163,7 @@ void HttpTransport::onReadable()
         return;
     }
     if (m_phase == Head) {
-        fill();
-        if (m_reader.failed()) {
-            fail(m_reader.errorString());
-            return;
-        }
-        if (!m_reader.hasHead())
+        if (!headArrived())
             return;
         m_phase = Body;
         emit headReceived();

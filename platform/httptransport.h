@@ -55,10 +55,8 @@ public:
     // The status line as the server sent it, without its line end.
     QByteArray statusLine() const { return m_reader.statusLine(); }
     int statusCode() const { return m_reader.statusCode(); }
-    QByteArray reasonPhrase() const { return m_reader.reasonPhrase(); }
     const Headers &headers() const { return m_reader.headers(); }
     QByteArray header(const QByteArray &name) const { return m_reader.header(name); } // the first one; name without regard to case
-    bool hasHeader(const QByteArray &name) const { return m_reader.hasHeader(name); }
 
     // Up to max bytes of the decoded body that arrived; empty when none is there yet.
     QByteArray read(qint64 max);
@@ -98,6 +96,7 @@ private:
     void sendRequest();
     // Hands the reader what the socket holds, as much as it takes.
     void fill();
+    bool headArrived();
     // Ends the request when the reader ended the response; true when it did.
     bool settled();
     void fail(const QString &why);

@@ -123,11 +123,15 @@ const char *MarkupScanner::takeRun(const char *p, const char *end, unsigned char
     const char *stop = p;
     while (stop < end && !(kStops.of[static_cast<unsigned char>(*stop)] & stops))
         ++stop;
-    const qsizetype n = stop - p;
+    take(p, stop - p);
+    return stop;
+}
+
+void MarkupScanner::take(const char *p, qsizetype n)
+{
     count(n);
     if (keeping())
         m_bytes.append(p, size_t(n));
-    return stop;
 }
 
 void MarkupScanner::emitTag(bool empty)
@@ -312,10 +316,7 @@ void MarkupScanner::feed(QByteArrayView chunk)
             // The value runs to its closing quote: take it in one piece.
             const void *q = memchr(p, quote, size_t(end - p));
             const char *stop = q ? static_cast<const char *>(q) : end;
-            const qsizetype n = stop - p;
-            count(n);
-            if (keeping())
-                m_bytes.append(p, size_t(n));
+            take(p, stop - p);
             p = stop;
             if (q) {
                 m_state = State::AfterAttrValueQuoted;

@@ -111,6 +111,8 @@ private:
     // Takes the run of bytes from p that the current state keeps (a name or an unquoted value);
     // returns where the run stopped.
     const char *takeRun(const char *p, const char *end, unsigned char stops);
+    // Takes n bytes from p into the tag.
+    void take(const char *p, qsizetype n);
     void drop();
     void emitTag(bool empty = false);
 

@@ -3,6 +3,8 @@
 #include "paths.h"
 
 namespace {
+const char kDefinitions[] = "edata/";
+
 QString onDisk(const QString &folder, const char *relative)
 {
     return resolvePath(folder + QLatin1String(relative));
@@ -16,11 +18,12 @@ QString linksList(const QString &folder) { return onDisk(folder, "engines/links.
 QString newListTemplate(const QString &folder) { return onDisk(folder, "engines/New.txt"); }
 QString importFolder(const QString &folder) { return onDisk(folder, "imp/"); }
 
-QString definitionsFolder(const QString &folder) { return onDisk(folder, "edata/"); }
+QString definitionsFolder(const QString &folder) { return onDisk(folder, kDefinitions); }
 
 QString engineDefinition(const QString &folder, const QString &engineName)
 {
-    return resolvePath(definitionsFolder(folder) + engineName + QStringLiteral(".kvd"));
+    // One pass over the whole path: the folder is not looked up on disk twice for each engine.
+    return resolvePath(folder + QLatin1String(kDefinitions) + engineName + QStringLiteral(".kvd"));
 }
 
 QString historyFolder(const QString &folder) { return onDisk(folder, "history/"); }

@@ -174,6 +174,12 @@ QString LongLineTextEdit::heldText(QStringView lineBreak) const
     return withoutMarks(document()->toRawText(), 0, lineBreak);
 }
 
+void LongLineTextEdit::copySelection() const
+{
+    if (textCursor().hasSelection())
+        copyPlainText(selectedHeldText(m_copyLineBreak));
+}
+
 QString LongLineTextEdit::selectedHeldText(QStringView lineBreak) const
 {
     const QTextCursor c = textCursor();

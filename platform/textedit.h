@@ -43,6 +43,9 @@ public:
     QString selectedHeldText(QStringView lineBreak = u"\n") const;
     // The line break between the lines the clipboard takes (LF unless told otherwise).
     void setCopyLineBreak(const QString &lineBreak) { m_copyLineBreak = lineBreak; }
+    // Puts the selection on the clipboard as plain text only, with the copy line break; nothing
+    // happens when nothing is selected.
+    void copySelection() const;
     // How many piece breaks the text holds (none unless a line is very long).
     int pieceBreaks() const { return int(m_pieceBreaks.size()); }
 

@@ -14,9 +14,7 @@ QByteArray urlBytesWireForm(const QByteArray &bytes)
     // Escaping starts with the path.
     qsizetype start = 0;
     const qsizetype schemeEnd = bytes.indexOf("://");
-    auto isSchemeChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; };
-    if (schemeEnd > 0 && std::isalpha(static_cast<unsigned char>(bytes.at(0)))
-        && std::all_of(bytes.begin(), bytes.begin() + schemeEnd, isSchemeChar))
+    if (schemeEnd > 0 && isUrlScheme(QByteArrayView(bytes).first(schemeEnd)))
         start = schemeEnd + 3;
     else if (bytes.startsWith("//"))
         start = 2;
@@ -43,8 +41,19 @@ QByteArray urlBytesWireForm(const QByteArray &bytes)
     return out;
 }
 
+bool isUrlScheme(QByteArrayView text)
+{
+    return !text.isEmpty() && std::isalpha(static_cast<unsigned char>(text.front()))
+           && std::all_of(text.begin(), text.end(), [](char c) {
+                  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+              });
+}
+
 QUrl urlAsWritten(const QString &text) { return QUrl::fromEncoded(urlWireForm(text), QUrl::StrictMode); }
 
+namespace {
+
+// A path without its "." and ".." segments, removed as a reference's path is merged.
 QByteArray removeDotSegments(const QByteArray &path)
 {
     // The input is read from left to right once, and a ".." takes back only the segment it
@@ -86,8 +95,6 @@ QByteArray removeDotSegments(const QByteArray &path)
     return out;
 }
 
-namespace {
-
 // A URL reference cut at its delimiters, each part as written; a part that is not there is
 // told apart from an empty one.
 struct ReferenceParts
@@ -117,13 +124,9 @@ ReferenceParts splitReference(const QByteArray &text)
         end = question;
     }
     qsizetype i = 0;
-    // A scheme is a letter and then letters, digits, "+", "-" and "."; a first segment with a
-    // ":" that is no scheme is a relative path.
+    // A first segment with a ":" that is no scheme is a relative path.
     const qsizetype colon = text.left(end).indexOf(':');
-    if (colon > 0 && std::isalpha(static_cast<unsigned char>(text.at(0)))
-        && std::all_of(text.begin(), text.begin() + colon, [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-           })) {
+    if (colon > 0 && isUrlScheme(QByteArrayView(text).first(colon))) {
         parts.scheme = text.left(colon);
         i = colon + 1;
     }
@@ -145,30 +148,25 @@ QByteArray resolveWireReference(const QByteArray &base, const QByteArray &refere
 {
     const ReferenceParts b = splitReference(base), r = splitReference(reference);
     ReferenceParts t = r;
-    if (r.scheme.isEmpty()) {
-        t.scheme = b.scheme;
-        if (!r.hasAuthority) {
-            t.hasAuthority = b.hasAuthority;
-            t.authority = b.authority;
-            if (r.path.isEmpty()) {
-                t.path = b.path;
-                if (!r.hasQuery) {
-                    t.hasQuery = b.hasQuery;
-                    t.query = b.query;
-                }
-            } else if (r.path.startsWith('/')) {
-                t.path = removeDotSegments(r.path);
-            } else {
-                const qsizetype slash = b.path.lastIndexOf('/');
-                const QByteArray merged = b.hasAuthority && b.path.isEmpty() ? "/" + r.path
-                                                                               : b.path.left(slash + 1) + r.path;
-                t.path = removeDotSegments(merged);
-            }
-        } else {
-            t.path = removeDotSegments(r.path);
-        }
-    } else {
+    if (!r.scheme.isEmpty() || r.hasAuthority) {
+        t.scheme = r.scheme.isEmpty() ? b.scheme : r.scheme;
         t.path = removeDotSegments(r.path);
+    } else {
+        t.scheme = b.scheme;
+        t.hasAuthority = b.hasAuthority;
+        t.authority = b.authority;
+        if (r.path.isEmpty()) {
+            t.path = b.path;
+            if (!r.hasQuery) {
+                t.hasQuery = b.hasQuery;
+                t.query = b.query;
+            }
+        } else if (r.path.startsWith('/')) {
+            t.path = removeDotSegments(r.path);
+        } else {
+            const qsizetype slash = b.path.lastIndexOf('/');
+            t.path = removeDotSegments(b.hasAuthority && b.path.isEmpty() ? "/" + r.path : b.path.left(slash + 1) + r.path);
+        }
     }
     QByteArray out = t.scheme + ':';
     if (t.hasAuthority)

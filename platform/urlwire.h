@@ -13,12 +13,12 @@ QByteArray urlWireForm(const QString &text);
 // escaped as it is, so that a byte that is not UTF-8 goes out as sent; UTF-8 goes out as above.
 QByteArray urlBytesWireForm(const QByteArray &bytes);
 
+// A URL scheme as written: a letter, then letters, digits, "+", "-" and ".".
+bool isUrlScheme(QByteArrayView text);
+
 // The wire form parsed strictly: a tolerant parse would re-encode every escape of a URL that
 // holds one bare "%". Invalid when even the wire form cannot be taken apart.
 QUrl urlAsWritten(const QString &text);
-
-// A path without its "." and ".." segments, removed as a reference's path is merged.
-QByteArray removeDotSegments(const QByteArray &path);
 
 // A reference resolved against an absolute base URL, both in wire form, on the text as written
 // (RFC 3986 section 5.2): the reference's parts are taken, paths merged and dot segments

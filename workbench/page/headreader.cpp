@@ -70,31 +70,24 @@ QString PageHeadReader::closingText(Result result)
 PageHeadReader::Result PageHeadReader::read(const QString &pageUrl, const QString &pageCopyPath)
 {
     PageCopy page;
-    return run(pageUrl, [&](PageCopy *&loaded) {
-        loaded = &page;
-        return page.load(pageCopyPath);
-    });
+    return run(pageUrl, [&] { return page.load(pageCopyPath) ? &page : nullptr; });
 }
 
 PageHeadReader::Result PageHeadReader::read(const QString &pageUrl, PageCopy &page)
 {
-    return run(pageUrl, [&](PageCopy *&loaded) {
-        loaded = &page;
-        return page.isLoaded();
-    });
+    return run(pageUrl, [&] { return page.isLoaded() ? &page : nullptr; });
 }
 
 PageHeadReader::Result PageHeadReader::readText(const QString &pageUrl, const QString &pageText)
 {
     PageCopy page;
-    return run(pageUrl, [&](PageCopy *&loaded) {
+    return run(pageUrl, [&] {
         page.setText(pageText);
-        loaded = &page;
-        return true;
+        return &page;
     });
 }
 
-PageHeadReader::Result PageHeadReader::run(const QString &pageUrl, const std::function<bool(PageCopy *&)> &load)
+PageHeadReader::Result PageHeadReader::run(const QString &pageUrl, const std::function<PageCopy *()> &load)
 {
     m_url = pageUrl;
     m_failure.clear();
@@ -120,8 +113,8 @@ PageHeadReader::Result PageHeadReader::run(const QString &pageUrl, const std::fu
     try {
         m_buffer.clear();
         m_host.setStatus(2, QStringLiteral("Loading file ") + pageUrl);
-        PageCopy *page = nullptr;
-        if (!load(page)) {
+        PageCopy *page = load();
+        if (!page) {
             result = Result::NotLoaded;
             m_failure = QStringLiteral("Could not Load File, Error 101!");
             m_host.setWaitCursor(false);

@@ -41,7 +41,7 @@ public:
     static QString closingText(Result result);
 
 private:
-    Result run(const QString &pageUrl, const std::function<bool(PageCopy *&)> &load);
+    Result run(const QString &pageUrl, const std::function<PageCopy *()> &load);
     void ReadTitleLine(HeadFormatter &formatter);
     void BuildTagList();
     void ReadTags();

@@ -201,7 +201,6 @@ BodyText bodyTextOf(QStringView pageText)
     b.found = true;
     b.before = pageText[start - 1];
     b.text = pageText.sliced(start, n).toString();
-    b.toEnd = start + n == pageText.size();
     return b;
 }
 

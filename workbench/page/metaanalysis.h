@@ -47,7 +47,6 @@ struct BodyText
     bool found = false;  // the page has a "<body"
     QChar before;        // the character before the text: the last one of "<body"
     QString text;        // BodyShareUnits units of it, or all there is up to the end of the page
-    bool toEnd = false;  // text runs to the end of the page
 };
 // BodyTextLimit characters take two units at most; then "</body>" and the character after the range.
 constexpr qsizetype BodyShareUnits = 2 * BodyTextLimit + 16;

@@ -71,16 +71,9 @@ void decodeInPlace(QString &text, bool utf8, bool whole)
     QChar *d = text.data();
     qsizetype n = text.size();
     if (!utf8) {
-        // The characters of 0x80 to 0x9F, the only bytes that do not stand for themselves.
-        static const QString high = [] {
-            QByteArray bytes;
-            for (int b = 0x80; b < 0xA0; ++b)
-                bytes += char(b);
-            return cp1252::decode(bytes);
-        }();
+        // Each unit holds one byte as it was read.
         for (qsizetype i = 0; i < n; ++i)
-            if (d[i].unicode() >= 0x80 && d[i].unicode() < 0xA0)
-                d[i] = high[d[i].unicode() - 0x80];
+            d[i] = cp1252::decodeByte(static_cast<unsigned char>(d[i].unicode()));
         return;
     }
     if (!whole)
@@ -194,11 +187,11 @@ void PageCopy::split(QString text, bool whole)
         const qsizetype n = std::min(text.size() - start, BodyShareUnits);
         m_body.found = true;
         m_body.before = text[body + 4];
-        m_body.toEnd = whole && start + n == text.size();
+        const bool toEnd = whole && start + n == text.size();
         // Line breaks as the work buffer holds the page: the share starts after a letter, so no
         // CR LF is split at its start, and one cut at its end lies past what the check reads.
         m_body.text = plainTextBreaks(text.sliced(start, n));
-        if (m_body.toEnd && !m_body.text.endsWith(u"\r\n"))
+        if (toEnd && !m_body.text.endsWith(u"\r\n"))
             m_body.text += u"\r\n";
         text.truncate(start);
     }

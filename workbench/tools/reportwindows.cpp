@@ -56,12 +56,6 @@ ReportTextEdit::ReportTextEdit(QWidget *parent) : LongLineTextEdit(parent)
     setCopyLineBreak(QStringLiteral("\r\n"));
 }
 
-void ReportTextEdit::copySelection() const
-{
-    if (textCursor().hasSelection())
-        copyPlainText(selectedHeldText(u"\r\n"));
-}
-
 ReportWindow::ReportWindow(const Look &look, QWidget *parent) : QMainWindow(parent), m_look(look)
 {
     setObjectName(look.objectName);

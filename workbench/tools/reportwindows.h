@@ -27,9 +27,6 @@ public:
     QString reportText() const { return heldText(); }
     // The selected text, lines separated by LF.
     QString selectedReportText() const { return selectedHeldText(); }
-    // Puts the selection on the clipboard as plain text only; nothing happens when nothing is
-    // selected.
-    void copySelection() const;
 };
 
 // A report window shows only the text its caller put in: clear, add lines or set the text in

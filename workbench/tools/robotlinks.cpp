@@ -33,10 +33,6 @@ bool isLeafLink(const QString &value)
     return value.startsWith(QLatin1String("ftp:"), Qt::CaseInsensitive) || value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
 }
 
-} // namespace
-
-namespace {
-
 // A link resolved against the base, both as written, and parsed; invalid when the base is no
 // absolute URL or the result cannot be taken apart.
 std::pair<QByteArray, QUrl> resolveLink(const QString &base, const QString &value)

@@ -3,6 +3,7 @@
 #include "automation.h"
 #include "markup.h"
 #include "modalwindow.h"
+#include "robottreemodel.h"
 
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
@@ -12,7 +13,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class RobotTreeModel;
 class StatusBar;
 class TickHTTP;
 
@@ -42,7 +42,7 @@ public:
     static constexpr qint64 PageCap = 2 * 1024 * 1024;
 
     // The role of a node's data that holds the URL it owns (empty for none).
-    static constexpr int UrlRole = Qt::UserRole;
+    static constexpr int UrlRole = RobotTreeModel::UrlRole;
 
     TickHTTP *ickHTTP1 = nullptr;
     MarkupScanner ickXMLp1;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 
+class PageCopy;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -171,7 +172,7 @@ public:
     QString HeadReadFailure;
     QStringList HeadTagList;
 private:
-    void readPageHead();
+    void readPageHead(PageCopy *page = nullptr);
 public:
 
     // --- handlers: step 2, engine selection (mainwindow_engines.cpp) ---

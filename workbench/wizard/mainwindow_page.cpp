@@ -89,13 +89,14 @@ void TForm1::Memo3KeyDown(QWidget *, int, Qt::KeyboardModifiers)
                                           "[Refresh from the editor] button"));
 }
 
-void TForm1::readPageHead()
+void TForm1::readPageHead(PageCopy *page)
 {
     HeadReadOk = false;
     HeadReadFailure.clear();
     Step1Host host(this);
     PageHeadReader reader(*HtmlRichEdit, host);
-    const PageHeadReader::Result result = reader.read(PageList.value(0), pageCopyPath());
+    const PageHeadReader::Result result = page ? reader.read(PageList.value(0), *page)
+                                               : reader.read(PageList.value(0), pageCopyPath());
     HeadTagList = reader.HeadTagList;
     HeadReadOk = result == PageHeadReader::Result::Read;
     HeadReadFailure = reader.failure();
@@ -140,7 +141,10 @@ void TForm1::SpeedButton28Click()
     memo3->clear();
     Memo4->clear();
     Memo5->clear();
-    readPageHead();
+    // The page copy is read once: the head read takes its head, check 3 the part after "<body".
+    PageCopy page;
+    page.load(pageCopyPath());
+    readPageHead(&page);
 
     Step1Host cursor(this);
     cursor.setWaitCursor(true);
@@ -154,9 +158,7 @@ void TForm1::SpeedButton28Click()
         lines += headNotRead(HeadReadFailure);
     Form5->AddLine(lines.join(QStringLiteral("\r\n")));
 
-    // Check 3 reads the page copy again, and decodes only the part after "<body" that it searches.
-    PageCopy page;
-    if (!page.load(pageCopyPath())) {
+    if (!page.isLoaded()) {
         cursor.setWaitCursor(false);
         messages().plain(kLoadFailed);
         return;
