@@ -42,6 +42,14 @@ const QString &largeHead(qsizetype kb)
     return *pages.find(kb);
 }
 
+// A 1 MB head of about 25,000 META lines, its title first or after them all: the late title must
+// cost about what the early one does.
+const QString &metaHead(bool titleLast)
+{
+    static const QString pages[2] = {pagegen::metaHeadPage(1024 * 1024, false), pagegen::metaHeadPage(1024 * 1024, true)};
+    return pages[titleLast];
+}
+
 void headRead(benchmark::State &state, const QString &page)
 {
     SilentMessages silent;
@@ -83,4 +91,6 @@ BENCHMARK_CAPTURE(headRead, head_0_25MB, largeHead(256))->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(headRead, head_1MB, largeHead(1024))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(headRead, head_4MB, largeHead(4096))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(analysis, head_1MB, largeHead(1024))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headRead, meta_head_1MB_title_first, metaHead(false))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headRead, meta_head_1MB_title_last, metaHead(true))->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -47,4 +47,25 @@ inline QString largeHeadPage(qsizetype headCharacters)
     return head + bodyOf(20000);
 }
 
+// A head of the given size made of one-line META tags (about 27,000 to the megabyte), with its
+// title after all of them when titleLast, else before them: the title line step has the whole
+// head to look through for a late title.
+inline QString metaHeadPage(qsizetype headCharacters, bool titleLast)
+{
+    const QString title = QStringLiteral("<title>Example Woodworks - Hand-Made Furniture</title>\r\n");
+    QString head = QStringLiteral("<html>\r\n<head>\r\n");
+    head.reserve(headCharacters + 200);
+    if (!titleLast)
+        head += title;
+    head += QStringLiteral("<meta name=\"description\" content=\"Hand-made oak and walnut furniture.\">\r\n"
+                           "<meta name=\"keywords\" content=\"oak, walnut, furniture, chairs\">\r\n");
+    for (int i = 0; head.size() < headCharacters - title.size(); ++i) {
+        const QString n = QString::number(i);
+        head += QStringLiteral("<meta name=\"m") + n + QStringLiteral("\" content=\"v") + n + QStringLiteral("\">\r\n");
+    }
+    if (titleLast)
+        head += title;
+    return head + bodyOf(20000);
+}
+
 } // namespace pagegen

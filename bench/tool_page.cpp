@@ -4,6 +4,8 @@
 // Writes the pages of the benchmarks, to time the same files against other tools:
 //   tool_page --write-head <MB> <file>    a page whose head alone is that large (0.25, 1, 4 ...)
 //   tool_page --write-body <MB> <file>    a page of that size with an ordinary head
+//   tool_page --write-late-title <MB> <file>   a head of one-line META tags, its title after them all
+//   tool_page --write-early-title <MB> <file>  the same head with its title first
 #include "headreader.h"
 #include "messages.h"
 #include "metaanalysis.h"
@@ -66,15 +68,19 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "usage: tool_page <page file> [page URL]\n";
         return 2;
     }
-    if (args[1] == QLatin1String("--write-head") || args[1] == QLatin1String("--write-body")) {
+    const QStringList writers{QStringLiteral("--write-head"), QStringLiteral("--write-body"),
+                              QStringLiteral("--write-late-title"), QStringLiteral("--write-early-title")};
+    if (const qsizetype writer = writers.indexOf(args[1]); writer >= 0) {
         bool ok = false;
         const double mb = args.value(2).toDouble(&ok);
         if (!ok || mb <= 0 || args.size() < 4) {
-            QTextStream(stderr) << "usage: tool_page --write-head|--write-body <MB> <file>\n";
+            QTextStream(stderr) << "usage: tool_page " << writers.join(u'|') << " <MB> <file>\n";
             return 2;
         }
         const qsizetype size = qsizetype(mb * 1024 * 1024);
-        const QString page = args[1] == QLatin1String("--write-head") ? pagegen::largeHeadPage(size) : pagegen::largeBodyPage(size);
+        const QString page = writer == 0 ? pagegen::largeHeadPage(size)
+                             : writer == 1 ? pagegen::largeBodyPage(size)
+                                           : pagegen::metaHeadPage(size, writer == 2);
         QFile file(args[3]);
         if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.flush()) {
             QTextStream(stderr) << "cannot write " << args[3] << ": " << file.errorString() << "\n";

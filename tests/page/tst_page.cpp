@@ -127,6 +127,8 @@ private slots:
     void normalisation_data();
     void normalisation();
     void fastStepsMatchStepwiseSteps();
+    void formattedHeadsAsBefore_data();
+    void formattedHeadsAsBefore();
     void metaLineParsing_data();
     void metaLineParsing();
     void reader_data();
@@ -207,6 +209,27 @@ void TestPage::workBufferOperations()
             QCOMPARE(asText.lineContains(i, QStringLiteral("<head>")), asLines.lineContains(i, QStringLiteral("<head>")));
             if (i >= 0)
                 QCOMPARE(asText.lineStart(i), asLines.lineStart(i));
+        }
+        // Look-ups in any order, between edits of the text, still find the lines as they now stand.
+        WorkBuffer edited;
+        edited.setText(text);
+        for (int step = 0; step < 8; ++step) {
+            WorkBuffer now;
+            now.setText(edited.text());
+            now.setLines(now.lines());
+            const int count = now.lineCount();
+            for (int k = 0; k < 3; ++k) {
+                const int i = int(rng.bounded(count + 2)) - 1;
+                QCOMPARE(edited.lineContains(i, QStringLiteral("x")), now.lineContains(i, QStringLiteral("x")));
+                QCOMPARE(edited.line(i), now.line(i));
+                if (i >= 0)
+                    QCOMPARE(edited.lineStart(i), now.lineStart(i));
+            }
+            if (rng.bounded(2) && count > 1)
+                edited.moveLine(int(rng.bounded(count)), int(rng.bounded(count)));
+            else
+                edited.replace(qsizetype(rng.bounded(int(edited.length()) + 1)), qsizetype(rng.bounded(3)),
+                               bits[rng.bounded(int(bits.size()))]);
         }
     }
 }
@@ -324,6 +347,61 @@ void TestPage::fastStepsMatchStepwiseSteps()
         formatted += fastError.isEmpty();
     }
     QVERIFY2(formatted > 1000, qPrintable(QString::number(formatted))); // most heads get through every step
+}
+
+void TestPage::formattedHeadsAsBefore_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("titleLine"); // the line after the opening head tag, once formatted
+    // Heads of a few thousand lines: the title step looks through all of them for a late title.
+    auto metas = [](int from, int count, const QString &eol) {
+        QString out;
+        for (int i = from; i < from + count; ++i)
+            out += QStringLiteral("<meta name=\"m%1\" content=\"v%1\">").arg(i) + eol;
+        return out;
+    };
+    const QString body = QStringLiteral("<body>oak</body></html>\r\n");
+    const QString t = QStringLiteral("<title>Oak</title>");
+    const QString crlf = QStringLiteral("\r\n");
+    QTest::newRow("title first") << "<html>\r\n<head>\r\n" + t + crlf + metas(0, 3000, crlf) + "</head>\r\n" + body << t;
+    QTest::newRow("title late") << "<html>\r\n<head>\r\n" + metas(0, 3000, crlf) + t + "\r\n</head>\r\n" + body << t;
+    QTest::newRow("title late, in a META line")
+        << "<html>\r\n<head>\r\n" + metas(0, 3000, crlf) + "<meta name=\"x\">" + t + "\r\n</head>\r\n" + body << t;
+    QTest::newRow("title missing") << "<html>\r\n<head>\r\n" + metas(0, 3000, crlf) + "</head>\r\n" + body
+                                   << HeadFormatter::placeholderTitle();
+    QTest::newRow("several titles")
+        << "<html>\r\n<head>\r\n" + metas(0, 1500, crlf) + t + crlf + metas(1500, 1500, crlf) + "<title>Walnut</title>\r\n</head>\r\n" + body
+        << t;
+    for (const char *eol : {"\n", "\r", "\r\n\n"}) {
+        const QString e = QString::fromLatin1(eol);
+        QTest::addRow("title late, breaks %s", qPrintable(QString(e).replace("\r", "CR").replace("\n", "LF")))
+            << "<html>" + e + "<head>" + e + metas(0, 3000, e) + t + e + "</head>" + e + body << t;
+    }
+    QTest::newRow("title late, mixed breaks")
+        << "<html>\n<head>\r" + metas(0, 1000, "\n") + metas(1000, 1000, "\r") + metas(2000, 1000, crlf) + t + "\r</head>\n" + body << t;
+    QTest::newRow("title late, head in one line")
+        << "<html><head>" + metas(0, 3000, QString()) + t + "</head>" + body << t;
+}
+
+// The head formatted fast is the head the stepwise steps give, line for line, wherever the
+// title stands.
+void TestPage::formattedHeadsAsBefore()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, titleLine);
+    WorkBuffer fast, slow;
+    fast.setText(page);
+    slow.setText(page);
+    PageHost host;
+    HeadFormatter f(fast, kUrl, host);
+    ReferenceFormatter r(slow, kUrl);
+    QString fastTitle, slowTitle;
+    QCOMPARE(formatHead(fast, f, &fastTitle), QString());
+    QCOMPARE(formatHead(slow, r, &slowTitle), QString());
+    QCOMPARE(fastTitle, slowTitle);
+    if (fast.text() != slow.text())
+        QCOMPARE(fast.lines(), slow.lines());
+    QCOMPARE(fast.line(fast.lineIndex(QStringLiteral("<head>")) + 1), titleLine);
 }
 
 void TestPage::metaLineParsing_data()

@@ -184,6 +184,7 @@ void WorkBuffer::clear()
     m_text.clear();
     m_linesValid = m_textValid = true;
     m_onlyCrLf = true;
+    forgetLineStart();
 }
 
 void WorkBuffer::setText(QString text)
@@ -194,6 +195,7 @@ void WorkBuffer::setText(QString text)
     m_textValid = true;
     m_linesValid = false;
     m_onlyCrLf = false;
+    forgetLineStart();
 }
 
 bool WorkBuffer::onlyCrLfBreaks(QStringView text) { return firstLoneBreak(text) < 0; }
@@ -220,6 +222,7 @@ const QString &WorkBuffer::text() const
             m_text += kCrLf;
         }
         m_textValid = true;
+        forgetLineStart();
     }
     return m_text;
 }
@@ -239,6 +242,7 @@ QStringList &WorkBuffer::editLines()
     m_textValid = false;
     m_text.clear();
     m_onlyCrLf = false;
+    forgetLineStart();
     return m_lines;
 }
 
@@ -311,27 +315,38 @@ qsizetype WorkBuffer::lineStart(int index) const
             pos += m_lines[i].size() + 2;
         return pos;
     }
-    qsizetype pos = 0;
-    for (int i = 0; i < index; ++i) {
+    if (index < m_knownLine)
+        forgetLineStart();
+    qsizetype pos = m_knownStart;
+    for (int i = m_knownLine; i < index; ++i) {
         const qsizetype p = nextCrLf(m_text, pos);
         if (p < 0)
-            return m_text.size();
+            return m_text.size(); // past the last line: nothing to remember
         pos = p + 2;
     }
+    m_knownLine = index;
+    m_knownStart = pos;
     return pos;
+}
+
+QStringView WorkBuffer::lineView(int index) const
+{
+    if (index < 0)
+        return {};
+    if (m_linesValid)
+        return index < m_lines.size() ? QStringView(m_lines[index]) : QStringView();
+    const qsizetype start = lineStart(index);
+    if (start >= m_text.size())
+        return {};
+    const qsizetype end = nextCrLf(m_text, start);
+    return QStringView(m_text).sliced(start, (end < 0 ? m_text.size() : end) - start);
 }
 
 QString WorkBuffer::line(int index) const
 {
     if (m_linesValid)
         return m_lines.value(index);
-    if (index < 0)
-        return QString();
-    const qsizetype start = lineStart(index);
-    if (start >= m_text.size())
-        return QString();
-    const qsizetype end = nextCrLf(m_text, start);
-    return m_text.mid(start, (end < 0 ? m_text.size() : end) - start);
+    return lineView(index).toString();
 }
 
 void WorkBuffer::forEachLine(const std::function<void(QStringView)> &visit) const
@@ -369,7 +384,7 @@ bool WorkBuffer::lineContains(int index, const QString &s) const
 {
     if (index < 0 || (m_linesValid ? index >= m_lines.size() : lineStart(index) >= m_text.size()))
         return false;
-    return nocase::contains(line(index), s);
+    return nocase::contains(lineView(index), s);
 }
 
 void WorkBuffer::truncate(qsizetype length)
@@ -382,6 +397,7 @@ void WorkBuffer::truncate(qsizetype length)
     if (!m_text.isEmpty() && !m_text.endsWith(kCrLf))
         m_text += kCrLf;
     m_linesValid = false;
+    forgetLineStart();
 }
 
 void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
@@ -394,6 +410,7 @@ void WorkBuffer::replace(qsizetype pos, qsizetype length, const QString &s)
         m_text += kCrLf;
     m_linesValid = false;
     m_onlyCrLf = false;
+    forgetLineStart();
 }
 
 void WorkBuffer::insertLine(int index, const QString &s)
@@ -448,4 +465,5 @@ void WorkBuffer::moveLine(int from, int to)
         std::rotate(d + toStart, d + fromStart, d + lineEnd(fromStart));
     else
         std::rotate(d + fromStart, d + lineEnd(fromStart), d + lineEnd(toStart));
+    forgetLineStart();
 }

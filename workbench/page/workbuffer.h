@@ -145,9 +145,17 @@ private:
     // The text and its lines, each made from the other when first asked for, so that a large page
     // that is only searched and cut is never split into lines.
     QStringList &editLines();
+    // The line at index as a view of the buffer (valid until the next change).
+    QStringView lineView(int index) const;
+    // The text changed: a remembered line start no longer holds.
+    void forgetLineStart() const { m_knownLine = 0, m_knownStart = 0; }
     mutable QStringList m_lines;
     mutable QString m_text;
     mutable bool m_linesValid = true;
     mutable bool m_textValid = true;
     bool m_onlyCrLf = true; // known: every break of the text is CR LF (false: not known)
+    // While only the text is at hand: where the line last asked for begins. A pass over the lines
+    // in order goes on from there, so it reads the text once rather than from its start per line.
+    mutable int m_knownLine = 0;
+    mutable qsizetype m_knownStart = 0;
 };
