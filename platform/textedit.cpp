@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVariant>
 
 namespace {
 // In the document's raw text and in a cursor's selection, a paragraph break is U+2029; a line
@@ -78,9 +79,44 @@ bool keepMarks(QList<int> &marks, const QTextDocument *document, QChar mark, int
 }
 } // namespace
 
+namespace {
+// Beside a box filled by setExactText: the text given, and the document's raw text it became.
+const char kGivenText[] = "sembritGivenText";
+const char kShownText[] = "sembritShownText";
+
+// A given text's own line breaks (CR LF, CR, LF), which its box holds as paragraph breaks.
+QString withGivenLineBreaks(const QString &text, QStringView lineBreak)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            out += c;
+            continue;
+        }
+        out += lineBreak;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    return out;
+}
+} // namespace
+
 QString exactText(const QPlainTextEdit *edit, QStringView lineBreak)
 {
-    return withLineBreaks(edit->document()->toRawText(), lineBreak);
+    QString raw = edit->document()->toRawText();
+    const QVariant given = edit->property(kGivenText);
+    if (given.isValid() && edit->property(kShownText).toString() == raw)
+        return withGivenLineBreaks(given.toString(), lineBreak);
+    return withLineBreaks(std::move(raw), lineBreak);
+}
+
+void setExactText(QPlainTextEdit *edit, const QString &text)
+{
+    edit->setPlainText(text);
+    edit->setProperty(kGivenText, text);
+    edit->setProperty(kShownText, edit->document()->toRawText());
 }
 
 void copyPlainText(const QString &text)

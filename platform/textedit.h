@@ -13,6 +13,11 @@ class QMimeData;
 // changes tokens and lengths. Here only the box's own paragraph breaks become lineBreak; every
 // other character, U+00A0 and U+2028 included, comes out as it is in the box.
 QString exactText(const QPlainTextEdit *edit, QStringView lineBreak = u"\r\n");
+// Fills a plain-text box with text that exactText() then gives back as it was given (its own line
+// breaks as lineBreak), for as long as the box shows it unchanged. A text document holds U+2029,
+// U+FDD0 and U+FDD1 only as its paragraph and frame breaks, so a box alone would give them back
+// as line breaks.
+void setExactText(QPlainTextEdit *edit, const QString &text);
 
 // Puts text on the clipboard as plain text only: no HTML, markdown or document formats that a
 // paste could take in its place.

@@ -909,6 +909,11 @@ void TestPage::windowAnalysisTakesBoxesAsTheyAre_data()
     // French typography: a no-break space before ":" and inside "à Lyon" binds the words together.
     QTest::newRow("no-break spaces") << QString::fromUtf8("\u00a0") << notFound;
     QTest::newRow("line separator") << QString::fromUtf8("\u2028") << notFound;
+    // Characters a text document keeps as paragraph and frame breaks: the boxes show them so, and
+    // the report still counts them as the page's one character each.
+    QTest::newRow("paragraph separator") << QString::fromUtf8("\u2029") << notFound;
+    QTest::newRow("noncharacter FDD0") << QString::fromUtf8("\ufdd0") << notFound;
+    QTest::newRow("noncharacter FDD1") << QString::fromUtf8("\ufdd1") << notFound;
     QTest::newRow("blanks") << " " << found;
 }
 
@@ -917,9 +922,11 @@ void TestPage::windowAnalysisTakesBoxesAsTheyAre()
     QFETCH(QString, between);
     QFETCH(QString, verdict);
     const QString description = "Boulangerie artisanale \u00e0" + between + "Lyon" + between + ": croissants";
+    // One key word, or the same one twice where blanks part them.
+    const QString keywords = "Lyon" + between + "Lyon";
     const QByteArray page = "<html><head><title>Boulangerie</title>\r\n<meta name=\"description\" content=\""
-                            + description.toUtf8() + "\">\r\n<meta name=\"keywords\" content=\"Lyon\">\r\n"
-                            + "</head><body><p>Lyon</p></body></html>\r\n";
+                            + description.toUtf8() + "\">\r\n<meta name=\"keywords\" content=\"" + keywords.toUtf8()
+                            + "\">\r\n</head><body><p>Lyon</p></body></html>\r\n";
     Workbench wb(page);
     QStringList shown;
     ReportWindow::setShowModalHookForTests([&](ReportWindow *w) { shown = w->Lines(); });
@@ -927,9 +934,11 @@ void TestPage::windowAnalysisTakesBoxesAsTheyAre()
     QCOMPARE(wb.boxes.texts(), QStringList());
     QVERIFY(shown.contains(verdict));
     QVERIFY(shown.contains(" You are using: " + QString::number(description.size()) + " Characters"));
+    QVERIFY(shown.contains(" You are using: " + QString::number(keywords.size()) + " Characters"));
     // The report of the window and the checks on the page's own text agree.
     QList<TallyEntry> t;
-    QVERIFY(keywordChecks("Lyon", description, t).contains(verdict));
+    const QStringList checks = keywordChecks(keywords, description, t);
+    QCOMPARE(shown.mid(2, checks.size()), checks);
 }
 
 QTEST_MAIN(TestPage)

@@ -8,6 +8,7 @@
 #include "programfolder.h"
 #include "safewrite.h"
 #include "settings.h"
+#include "textedit.h"
 #include "textlines.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -42,6 +43,8 @@ private slots:
     void failedWritesNameTheSystemsReason_data();
     void failedWritesNameTheSystemsReason();
     void readErrorsShowSlashes();
+    void exactTextGivesWhatWasGiven_data();
+    void exactTextGivesWhatWasGiven();
     void helpOpensWithTheTopicAtTheTop_data();
     void helpOpensWithTheTopicAtTheTop();
     void helpOpensOverTheAskerOnScreen_data();
@@ -626,6 +629,35 @@ void TestPlatform::lateBindingErrors()
     } catch (const EOleError &e) {
         QCOMPARE(e.message(), QString("Method 'vtiNoSuchThing' not supported by automation object"));
     }
+}
+
+void TestPlatform::exactTextGivesWhatWasGiven_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("taken"); // with LF for the line break
+    QTest::newRow("paragraph separator") << QString("a\u2029b") << QString("a\u2029b");
+    QTest::newRow("frame marks") << QString("a\ufdd0b\ufdd1c") << QString("a\ufdd0b\ufdd1c");
+    QTest::newRow("line separator, no-break space") << QString("a\u2028b\u00a0c") << QString("a\u2028b\u00a0c");
+    QTest::newRow("own line breaks") << QString("a\r\nb\rc\nd\r\n") << QString("a\nb\nc\nd\n");
+}
+
+// A box filled with setExactText gives its text back as given while it shows it; once edited,
+// it gives what it then holds.
+void TestPlatform::exactTextGivesWhatWasGiven()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, taken);
+    QPlainTextEdit box;
+    setExactText(&box, given);
+    QCOMPARE(exactText(&box, u"\n"), taken);
+    QCOMPARE(exactText(&box, u"\r\n"), QString(taken).replace("\n", "\r\n"));
+    QTextCursor end(box.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText("x");
+    static const QRegularExpression breaks("\r\n|[\r\n\u2029\ufdd0\ufdd1]");
+    QCOMPARE(exactText(&box, u"\n"), QString(given).replace(breaks, "\n") + "x");
+    setExactText(&box, QString());
+    QCOMPARE(exactText(&box, u"\n"), QString());
 }
 
 namespace {

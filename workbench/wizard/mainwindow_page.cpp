@@ -43,9 +43,9 @@ public:
         m_sincePump.restart();
     }
     void setWaitCursor(bool on) override { m_cursor.set(on); }
-    void setTitleBox(const QString &text) override { m_form->memo3->setPlainText(text); }
-    void setDescriptionBox(const QString &text) override { m_form->Memo4->setPlainText(text); }
-    void setKeywordsBox(const QString &text) override { m_form->Memo5->setPlainText(text); }
+    void setTitleBox(const QString &text) override { setExactText(m_form->memo3, text); }
+    void setDescriptionBox(const QString &text) override { setExactText(m_form->Memo4, text); }
+    void setKeywordsBox(const QString &text) override { setExactText(m_form->Memo5, text); }
 
 private:
     TForm1 *m_form;
