@@ -7,6 +7,7 @@
 #include "textlines.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
@@ -14,6 +15,8 @@
 #include <QTextBrowser>
 #include <QTextFrame>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 QString g_helpFile;
@@ -72,6 +75,19 @@ public:
             show();
     }
 
+    // Opens the window centred on `over` (a window's frame, or the screen's free area), moved and
+    // if need be made smaller so that the whole window, frame and title bar included, stands on
+    // `area`. A window manager may place the window anew once it is shown, and its frame is known
+    // only then: the place is taken again when the window shows and whenever it is moved or
+    // resized in the moments after (guessedFrame stands in until the frame is known).
+    void placeOver(const QRect &over, const QRect &area, const QMargins &guessedFrame)
+    {
+        m_place = Place{over, area, guessedFrame};
+        m_shown.invalidate();
+        m_corrections = 0;
+        takePlace();
+    }
+
     // Room below the last topic as high as the window, so that it too can stand at the top.
     void padEnd()
     {
@@ -91,6 +107,30 @@ protected:
         padEnd();
     }
 
+    bool event(QEvent *event) override
+    {
+        const bool handled = QTextBrowser::event(event);
+        switch (event->type()) {
+        case QEvent::Show:
+            if (settling()) {
+                if (!m_shown.isValid())
+                    m_shown.start();
+                takePlace();
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (isVisible() && m_shown.isValid() && settling() && !inPlace() && m_corrections < MaxCorrections) {
+                ++m_corrections;
+                takePlace();
+            }
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The tool window closes: the help stays open, over the next modal window or on its own.
@@ -100,6 +140,55 @@ protected:
         }
         return QTextBrowser::eventFilter(watched, event);
     }
+
+private:
+    struct Place
+    {
+        QRect over, area;
+        QMargins guessedFrame;
+    };
+    // A window manager places a new window within moments of its showing; a move after that is
+    // the user's. The corrections are few, so that a window manager that insists wins.
+    static constexpr int SettleMs = 1500;
+    static constexpr int MaxCorrections = 4;
+
+    bool settling()
+    {
+        if (m_place && m_shown.isValid() && m_shown.elapsed() > SettleMs)
+            m_place.reset();
+        return m_place.has_value();
+    }
+
+    QMargins frame() const
+    {
+        const QMargins known = frameOf(this);
+        return known.isNull() ? m_place->guessedFrame : known;
+    }
+
+    QRect wanted() const
+    {
+        const QMargins f = frame();
+        const QSize size = this->size().boundedTo(m_place->area.size().shrunkBy(f));
+        return QRect(helpWindowPosition(m_place->over, size.grownBy(f), m_place->area), size.grownBy(f));
+    }
+
+    bool inPlace() const { return frameGeometry() == wanted(); }
+
+    void takePlace()
+    {
+        const QSize room = m_place->area.size().shrunkBy(frame());
+        if (!room.isValid())
+            return;
+        const QRect place = wanted();
+        if (size() != size().boundedTo(room))
+            resize(size().boundedTo(room));
+        if (frameGeometry().topLeft() != place.topLeft())
+            move(place.topLeft());
+    }
+
+    std::optional<Place> m_place; // while the window takes its place on opening
+    QElapsedTimer m_shown;        // since it showed after being placed
+    int m_corrections = 0;
 };
 
 class HelpWindow : public Help
@@ -145,22 +234,15 @@ public:
 private:
     QPointer<HelpBrowser> m_browser;
 
-    // Centred on the window that asked (or on the screen), then moved and if need be made smaller
-    // so that the whole window, frame and title bar included, stands on the screen's free area.
+    // Centred on the window that asked, or on the screen, and wholly on the screen's free area.
     void placeOver(QWidget *asker)
     {
         QScreen *screen = asker ? asker->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
         const QRect area = screen->availableGeometry();
-        const QRect over = asker ? asker->frameGeometry() : area;
         // Before its first showing the help has no frame yet: the asker's stands in for it.
-        QMargins frame = frameOf(m_browser);
-        if (frame.isNull() && asker)
-            frame = frameOf(asker);
-        const QSize room = area.size().shrunkBy(frame);
-        m_browser->resize(m_browser->size().boundedTo(room));
-        m_browser->move(helpWindowPosition(over, m_browser->size().grownBy(frame), area));
+        m_browser->placeOver(asker ? asker->frameGeometry() : area, area, asker ? frameOf(asker) : QMargins());
     }
 };
 

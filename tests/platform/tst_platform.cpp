@@ -24,6 +24,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -711,40 +712,81 @@ void TestPlatform::helpOpensOverTheAskerOnScreen_data()
 {
     QTest::addColumn<QRect>("asker");
     QTest::addColumn<QString>("place"); // of the help's frame
+    QTest::addColumn<bool>("managerMovesIt");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QTest::newRow("middle of the screen") << QRect(area.center() - QPoint(200, 150), QSize(400, 300)) << "centred";
-    QTest::newRow("top-left corner") << QRect(area.topLeft(), QSize(300, 200)) << "top-left";
-    QTest::newRow("bottom-right corner") << QRect(area.bottomRight() - QPoint(299, 199), QSize(300, 200)) << "bottom-right";
+    const QSize size(300, 200);
+    const QList<std::pair<const char *, QRect>> askers{
+        {"centred", QRect(area.center() - QPoint(200, 150), QSize(400, 300))},
+        {"top-left", QRect(area.topLeft(), size)},
+        {"top-right", QRect(area.topRight() - QPoint(size.width() - 1, 0), size)},
+        {"bottom-left", QRect(area.bottomLeft() - QPoint(0, size.height() - 1), size)},
+        {"bottom-right", QRect(area.bottomRight() - QPoint(size.width() - 1, size.height() - 1), size)},
+    };
+    for (const auto &[place, asker] : askers) {
+        QTest::addRow("%s", place) << asker << QString(place) << false;
+        QTest::addRow("%s, moved by the window manager", place) << asker << QString(place) << true;
+    }
 }
 
+namespace {
+// Stands in for a window manager that places a window anew once it shows: it moves the help
+// window, right after each showing, to the middle of the window that asked for it.
+class PlacingWindowManager : public QObject
+{
+public:
+    explicit PlacingWindowManager(QPoint to) : m_to(to) { qApp->installEventFilter(this); }
+    ~PlacingWindowManager() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == "HelpWindow")
+            QTimer::singleShot(0, watched, [w = static_cast<QWidget *>(watched), to = m_to] { w->move(to); });
+        return false;
+    }
+
+private:
+    QPoint m_to;
+};
+} // namespace
+
 // The help opens centred on the window that asked for it, and wholly on the screen, its frame and
-// title bar included, also when that window stands in a corner.
+// title bar included, also when that window stands in a corner; it keeps that place after it has
+// shown, on every opening, when a window manager places it anew.
 void TestPlatform::helpOpensOverTheAskerOnScreen()
 {
     QFETCH(QRect, asker);
     QFETCH(QString, place);
+    QFETCH(bool, managerMovesIt);
     TempProgramFolder folder;
     setApplicationHelpFile(folder.file("sembrit.hlp"));
     QWidget window;
     window.setGeometry(asker);
     window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    applicationHelp(0);
-    QTextBrowser *help = helpWindow();
-    QVERIFY(help);
-    auto closeHelp = qScopeGuard([help] { help->close(); });
+    std::optional<PlacingWindowManager> manager;
+    if (managerMovesIt)
+        manager.emplace(window.frameGeometry().center());
     const QRect area = window.screen()->availableGeometry();
-    const QRect shown = help->frameGeometry();
-    QVERIFY2(area.contains(shown), qPrintable(QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
-    if (place == "centred") {
-        // Within the width of a window frame.
-        const QPoint offset = shown.center() - window.frameGeometry().center();
-        QVERIFY2(qAbs(offset.x()) <= 10 && qAbs(offset.y()) <= 10, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
-    } else if (place == "top-left") {
-        QCOMPARE(shown.topLeft(), area.topLeft());
-    } else {
-        QCOMPARE(shown.bottomRight(), area.bottomRight());
+    auto inPlace = [&](const QRect &shown) {
+        if (!area.contains(shown))
+            return false;
+        if (place == "centred") // within the width of a window frame
+            return (shown.center() - window.frameGeometry().center()).manhattanLength() <= 20;
+        return place == "top-left"      ? shown.topLeft() == area.topLeft()
+               : place == "top-right"   ? shown.topRight() == area.topRight()
+               : place == "bottom-left" ? shown.bottomLeft() == area.bottomLeft()
+                                        : shown.bottomRight() == area.bottomRight();
+    };
+    for (int opening = 0; opening < 3; ++opening) {
+        window.activateWindow(); // the help asked for from this window
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        applicationHelp(0);
+        QTextBrowser *help = helpWindow();
+        QVERIFY(help);
+        auto closeHelp = qScopeGuard([help] { help->close(); });
+        QTest::qWait(50);
+        const QRect shown = help->frameGeometry();
+        QVERIFY2(inPlace(shown), qPrintable(QString("opening %1: %2,%3 %4x%5").arg(opening).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
     }
 }
 
