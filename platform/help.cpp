@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextFrame>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -36,6 +37,10 @@ QMargins frameOf(const QWidget *window)
 {
     const QRect inner = window->geometry();
     const QRect outer = window->frameGeometry();
+    // While a window manager frames the window, the two may for a moment not fit one inside the
+    // other: no frame is known then.
+    if (!outer.contains(inner))
+        return {};
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                     outer.bottom() - inner.bottom());
 }
@@ -113,17 +118,19 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
             if (settling()) {
-                if (!m_shown.isValid())
+                if (!m_shown.isValid()) {
                     m_shown.start();
+                    // A window manager that has placed the window anew does not always say so by
+                    // a move the window hears of: it is looked at again a few times as well.
+                    for (const int ms : {100, 300, 800})
+                        QTimer::singleShot(ms, this, [this] { settle(); });
+                }
                 takePlace();
             }
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (isVisible() && m_shown.isValid() && settling() && !inPlace() && m_corrections < MaxCorrections) {
-                ++m_corrections;
-                takePlace();
-            }
+            settle();
             break;
         default:
             break;
@@ -173,6 +180,17 @@ private:
     }
 
     bool inPlace() const { return frameGeometry() == wanted(); }
+
+    // Back to its place when something has moved it while it settles. Not while it is being
+    // framed: its frame and its place are not known for that moment.
+    void settle()
+    {
+        if (isVisible() && m_shown.isValid() && settling() && frameGeometry().contains(geometry()) && !inPlace()
+            && m_corrections < MaxCorrections) {
+            ++m_corrections;
+            takePlace();
+        }
+    }
 
     void takePlace()
     {

@@ -784,9 +784,14 @@ void TestPlatform::helpOpensOverTheAskerOnScreen()
         QTextBrowser *help = helpWindow();
         QVERIFY(help);
         auto closeHelp = qScopeGuard([help] { help->close(); });
-        QTest::qWait(50);
-        const QRect shown = help->frameGeometry();
-        QVERIFY2(inPlace(shown), qPrintable(QString("opening %1: %2,%3 %4x%5").arg(opening).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        auto where = [&] {
+            const QRect shown = help->frameGeometry();
+            return QString("opening %1: %2,%3 %4x%5").arg(opening).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+        };
+        // Once in place, it stays there.
+        QTRY_VERIFY2(inPlace(help->frameGeometry()), qPrintable(where()));
+        QTest::qWait(100);
+        QVERIFY2(inPlace(help->frameGeometry()), qPrintable(where()));
     }
 }
 
