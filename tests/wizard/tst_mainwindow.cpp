@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QtTest>
 #include <memory>
 
@@ -59,6 +60,8 @@ private slots:
 
     void creationSequenceFillsTheWindow();
     void proxyOnlyWhenSet();
+    void helpSaysWhatTheCommandsDo_data();
+    void helpSaysWhatTheCommandsDo();
     void failuresEndTheSequence_data();
     void failuresEndTheSequence();
     void startsOnTheSampleWeb();
@@ -138,6 +141,41 @@ void TestMainWindow::proxyOnlyWhenSet()
     TForm1 w;
     QCOMPARE(w.geturl->ProxyServer, QString("proxy.example:8080"));
     QCOMPARE(fp.calls.count("vtiGetWebMetaInfo(s-proxy)"), 2);
+    // A proxy changed in the project settings reaches the submissions after a restart.
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *) { fp.meta.insert("s-proxy", "other.example:3128"); });
+    auto unhook = qScopeGuard([] { ModalWindow::setShowModalHookForTests({}); });
+    w.findChild<QAction *>("Submis1")->trigger();
+    QCOMPARE(w.geturl->ProxyServer, QString("proxy.example:8080"));
+    TForm1 restarted;
+    QCOMPARE(restarted.geturl->ProxyServer, QString("other.example:3128"));
+}
+
+void TestMainWindow::helpSaysWhatTheCommandsDo_data()
+{
+    QTest::addColumn<int>("context");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("saysNot");
+    // Cancel abandons the request in progress (the submission suite shows it).
+    QTest::newRow("cancel") << 23 << "Cancel stops a run at once" << "after the engine in progress";
+    // The proxy is taken once, at start (see proxyOnlyWhenSet).
+    QTest::newRow("proxy") << 28 << "after you close the workbench and start it again" << "used for every request";
+}
+
+// The help topics the program ships describe what the program does.
+void TestMainWindow::helpSaysWhatTheCommandsDo()
+{
+    QFETCH(int, context);
+    QFETCH(QString, says);
+    QFETCH(QString, saysNot);
+    Fixture f;
+    const QString html = QString::fromUtf8(f.folder.read("sembrit.hlp"));
+    const qsizetype start = html.indexOf(QString("<a name=\"%1\"").arg(helpAnchor(context)));
+    QVERIFY(start >= 0);
+    QTextDocument topic;
+    topic.setHtml(html.mid(start, html.indexOf("<hr>", start) - start));
+    const QString text = topic.toPlainText().simplified();
+    QVERIFY2(text.contains(says), qPrintable(text));
+    QVERIFY2(!text.contains(saysNot), qPrintable(text));
 }
 
 void TestMainWindow::failuresEndTheSequence_data()
