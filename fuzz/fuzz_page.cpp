@@ -1,4 +1,5 @@
-// The head read and the meta tag analysis on arbitrary page bytes, without a window.
+// The head read and the meta tag analysis on arbitrary page bytes, without a window, and the page
+// copy read from them a piece at a time.
 #include "codec.h"
 #include "headreader.h"
 #include "messages.h"
@@ -6,9 +7,11 @@
 #include "pagecopy.h"
 #include "workbuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 class SilentMessages : public Messages
@@ -27,10 +30,48 @@ public:
 };
 } // namespace
 
+namespace {
+// The page copy read from its bytes a piece at a time, cut at places the input chooses (inside
+// UTF-8 sequences, "<body" or a byte order mark), reads as the whole text decoded at once does.
+// The first input byte picks the cuts; with its top bit the rest is repeated past the share the
+// body check keeps, so that the reading stops early and drops what follows.
+void checkPieces(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return;
+    const unsigned choice = data[0];
+    QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    if ((choice & 0x80) && !bytes.isEmpty()) {
+        const QByteArray unit = bytes;
+        while (bytes.size() < 3 * MetaTagAnalysis::BodyShareUnits + 64)
+            bytes += unit;
+    }
+    uint32_t state = choice * 2654435761u + uint32_t(size);
+    const qint64 longest = 1 + (choice & 0x0F) * (choice & 0x40 ? 4096 : 3);
+    qsizetype at = 0;
+    PageCopy pieces;
+    const bool loaded = pieces.load(
+        [&](char *buffer, qint64 max) -> qint64 {
+            state = state * 1664525u + 1013904223u;
+            const qint64 n = std::min<qint64>({max, bytes.size() - at, 1 + qint64(state >> 8) % longest});
+            std::memcpy(buffer, bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        },
+        choice & 0x20 ? bytes.size() : 0);
+    PageCopy whole;
+    whole.setText(decodePageText(bytes));
+    const MetaTagAnalysis::BodyText &a = pieces.body(), &b = whole.body();
+    if (!loaded || pieces.takeHead() != whole.takeHead() || a.found != b.found || a.before != b.before || a.text != b.text)
+        std::abort();
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static SilentMessages silent;
     setMessages(&silent);
+    checkPieces(data, size);
     const QString page = decodePageText(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 
     WorkBuffer buffer;

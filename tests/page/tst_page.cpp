@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace MetaTagAnalysis;
 
 namespace {
@@ -753,8 +756,22 @@ void TestPage::pageCopyMatchesWholePage()
         whole.loadPlainText(decoded);
         PageCopy page;
         QVERIFY(page.load(path));
-        const qsizetype body = nocase::indexOf(decoded, u"<body");
+        // The same bytes handed over in small pieces, cut anywhere: inside a sequence, "<body" or
+        // a byte order mark.
+        PageCopy pieces;
+        qsizetype at = 0;
+        QVERIFY(pieces.load([&](char *buffer, qint64 max) {
+            const qint64 n = std::min<qint64>({max, bytes.size() - at, 1 + qint64(rng.bounded(7))});
+            std::memcpy(buffer, bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        }));
+        QCOMPARE(pieces.body().found, page.body().found);
+        QCOMPARE(pieces.body().before, page.body().before);
+        QCOMPARE(pieces.body().text, page.body().text);
         const QString head = page.takeHead();
+        QCOMPARE(pieces.takeHead(), head);
+        const qsizetype body = nocase::indexOf(decoded, u"<body");
         if (head != (body < 0 ? decoded : decoded.left(body + 5)) || bodyCheck(page.body(), words) != bodyCheck(whole.text(), words)) {
             qWarning().noquote() << "page:" << bytes.left(2000).toHex();
             QCOMPARE(head, body < 0 ? decoded : decoded.left(body + 5));

@@ -111,6 +111,12 @@ bool PageCopy::load(const QString &path)
     QFile file(resolvePath(path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
+    return load([&file](char *buffer, qint64 max) { return file.read(buffer, max); }, file.size());
+}
+
+bool PageCopy::load(const Reader &read, qint64 sizeHint)
+{
+    *this = PageCopy();
 
     // Bytes are kept from the start until the body check's share after the first "<body" is in
     // hand: BodyShareUnits units take at most three bytes each, and one sequence may be cut.
@@ -122,15 +128,15 @@ bool PageCopy::load(const QString &path)
     // Reserved, not touched: room the file does not fill costs nothing. A file too large for
     // that grows the text as needed instead.
     constexpr qsizetype ReservedUnits = 64 * 1024 * 1024;
-    text.reserve(std::clamp<qsizetype>(file.size(), Piece, ReservedUnits) + Piece);
+    text.reserve(std::clamp<qsizetype>(sizeHint, Piece, ReservedUnits) + Piece);
     qsizetype keepTo = -1; // once the body tag is found: how many bytes to keep
     bool ascii = true;
     bool whole = true;
     Utf8Check utf8;
     QByteArray buffer(Piece, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = file.read(buffer.data(), Piece);
-        if (n < 0)
+        const qint64 n = read(buffer.data(), Piece);
+        if (n < 0 || n > Piece)
             return false;
         if (n == 0)
             break;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The page copy, read from its file once and shared by the head read and the body check (check 3
 // of the meta tag analysis). Neither looks past the first "<body": the head cut ends there, and
 // the body check reads at most BodyTextLimit characters after it. So only the text up to there,
@@ -16,6 +18,11 @@ class PageCopy
 public:
     // Reads the file (a path as the system writes it); false when it cannot be opened or read.
     bool load(const QString &path);
+    // The same from any source of the file's bytes: read(buffer, max) puts up to max bytes into
+    // buffer and returns how many, a piece at a time as they come (0 at the end, -1 on an error).
+    // sizeHint, when known, is the number of bytes to come.
+    using Reader = std::function<qint64(char *buffer, qint64 max)>;
+    bool load(const Reader &read, qint64 sizeHint = 0);
     // Takes text already in hand, as decoded from a page copy.
     void setText(const QString &text);
 
