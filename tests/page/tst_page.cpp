@@ -96,6 +96,28 @@ QString formatHead(WorkBuffer &b, Formatter &f, QString *title = nullptr)
     return QString();
 }
 
+// A page's head formatted by the fast steps and by the stepwise ones: buffers, errors, titles.
+struct BothWays
+{
+    WorkBuffer fast, slow;
+    QString fastError, slowError;
+    QString fastTitle = QStringLiteral("-"), slowTitle = QStringLiteral("-");
+};
+
+BothWays formatBothWays(const QString &page)
+{
+    BothWays out;
+    // Lone breaks stay in the lines, so the line break step has work to do.
+    out.fast.setText(page);
+    out.slow.setText(page);
+    PageHost host;
+    HeadFormatter f(out.fast, kUrl, host);
+    ReferenceFormatter r(out.slow, kUrl);
+    out.fastError = formatHead(out.fast, f, &out.fastTitle);
+    out.slowError = formatHead(out.slow, r, &out.slowTitle);
+    return out;
+}
+
 // Heads built from pieces that reach every rule: tags in any case, blanks, all kinds of line
 // breaks, script and style elements, PICS-Label lines, titles that are fine or broken.
 QString generatedPage(QRandomGenerator &rng, int pieces)
@@ -331,16 +353,7 @@ void TestPage::fastStepsMatchStepwiseSteps()
     int formatted = 0;
     for (int round = 0; round < 4000; ++round) {
         const QString page = generatedPage(rng, 1 + int(rng.bounded(round < 3900 ? 40 : 600)));
-        WorkBuffer fast, slow;
-        // Lone breaks stay in the lines, so the line break step has work to do.
-        fast.setText(page);
-        slow.setText(page);
-        PageHost host;
-        HeadFormatter f(fast, kUrl, host);
-        ReferenceFormatter r(slow, kUrl);
-        QString fastTitle = QStringLiteral("-"), slowTitle = QStringLiteral("-");
-        const QString fastError = formatHead(fast, f, &fastTitle);
-        const QString slowError = formatHead(slow, r, &slowTitle);
+        const auto [fast, slow, fastError, slowError, fastTitle, slowTitle] = formatBothWays(page);
         if (fastError != slowError || fast.text() != slow.text() || fastTitle != slowTitle) {
             qWarning().noquote() << "page:" << page;
             QCOMPARE(fastError, slowError);
@@ -392,15 +405,9 @@ void TestPage::formattedHeadsAsBefore()
 {
     QFETCH(QString, page);
     QFETCH(QString, titleLine);
-    WorkBuffer fast, slow;
-    fast.setText(page);
-    slow.setText(page);
-    PageHost host;
-    HeadFormatter f(fast, kUrl, host);
-    ReferenceFormatter r(slow, kUrl);
-    QString fastTitle, slowTitle;
-    QCOMPARE(formatHead(fast, f, &fastTitle), QString());
-    QCOMPARE(formatHead(slow, r, &slowTitle), QString());
+    const auto [fast, slow, fastError, slowError, fastTitle, slowTitle] = formatBothWays(page);
+    QCOMPARE(fastError, QString());
+    QCOMPARE(slowError, QString());
     QCOMPARE(fastTitle, slowTitle);
     if (fast.text() != slow.text())
         QCOMPARE(fast.lines(), slow.lines());
