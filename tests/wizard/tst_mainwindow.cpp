@@ -142,7 +142,7 @@ void TestMainWindow::proxyOnlyWhenSet()
     QCOMPARE(w.geturl->ProxyServer, QString("proxy.example:8080"));
     QCOMPARE(fp.calls.count("vtiGetWebMetaInfo(s-proxy)"), 2);
     // A proxy changed in the project settings reaches the submissions after a restart.
-    ModalWindow::setShowModalHookForTests([&](ModalWindow *) { fp.meta.insert("s-proxy", "other.example:3128"); });
+    ModalWindow::setShowModalHookForTests([&f](ModalWindow *) { f.fp.meta.insert("s-proxy", "other.example:3128"); });
     auto unhook = qScopeGuard([] { ModalWindow::setShowModalHookForTests({}); });
     w.findChild<QAction *>("Submis1")->trigger();
     QCOMPARE(w.geturl->ProxyServer, QString("proxy.example:8080"));
