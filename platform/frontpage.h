@@ -39,7 +39,7 @@ public:
     const FrontPageConfig &config() const { return m_config; }
 
 private:
-    QStringList metaLines() const; // the file's lines; none when it cannot be read
+    QByteArray metaBytes() const; // the file as it stands; nothing when it cannot be read
     QMap<QString, QString> readMeta() const;
     FrontPageConfig m_config;
 };

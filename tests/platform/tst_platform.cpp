@@ -65,6 +65,9 @@ private slots:
     void guardedShowsOneBoxWithFullStop();
     void messageLineBreaks();
     void frontPageMetaRoundTrips();
+    void frontPageMetaFileKeptAsWritten_data();
+    void frontPageMetaFileKeptAsWritten();
+    void frontPageMetaRefusesWhatCannotBeStored();
     void frontPageReadsOnlyInsideTheWeb_data();
     void frontPageReadsOnlyInsideTheWeb();
     void lateBindingErrors();
@@ -571,6 +574,90 @@ void TestPlatform::frontPageMetaRoundTrips()
     FrontPageWeb again({dir.path(), "http://www.example.com/", ""});
     QCOMPARE(again.metaInfo("s-email"), tricky);
     QCOMPARE(again.metaInfo("stit"), QString("Title"));
+}
+
+void TestPlatform::frontPageMetaFileKeptAsWritten_data()
+{
+    // The web's settings file as other editors leave it: read without line ends, saved with
+    // every line it does not change byte for byte, and read back as the text saved.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("name");  // read, then saved without an edit
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("putName"); // then saved with a new value
+    QTest::addColumn<QString>("putValue");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("CR LF") << QByteArray("s-email=webmaster@example.com\r\nsdesc=two\\r\\nlines\r\nskey=k\r\n")
+                           << "s-email" << "webmaster@example.com" << "skey" << "k2"
+                           << QByteArray("s-email=webmaster@example.com\r\nsdesc=two\\r\\nlines\r\nskey=k2\r\n");
+    QTest::newRow("CR LF, multi-line value") << QByteArray("sdesc=two\\r\\nlines\r\nskey=k\r\n") << "sdesc"
+                                             << "two\r\nlines" << "sdesc" << "a: b\r\nc\\"
+                                             << QByteArray("sdesc=a: b\\r\\nc\\\\\r\nskey=k\r\n");
+    QTest::newRow("LF") << QByteArray("sauth=Jane\ns-email=a@b.example\n") << "sauth" << "Jane" << "s-email"
+                        << "c@d.example" << QByteArray("sauth=Jane\ns-email=c@d.example\n");
+    QTest::newRow("CR") << QByteArray("sauth=Jane\rs-email=a@b.example\rstit=T\r") << "sauth" << "Jane" << "s-email"
+                        << "c@d.example" << QByteArray("sauth=Jane\rs-email=c@d.example\rstit=T\r");
+    QTest::newRow("mixed") << QByteArray("a=1\r\ns-email=x\nb=2\rc=3\r\n") << "c" << "3" << "s-email" << "y"
+                           << QByteArray("a=1\r\ns-email=y\nb=2\rc=3\r\n");
+    QTest::newRow("no last line end") << QByteArray("s-email=x\r\nstit=T") << "stit" << "T" << "stit" << "U"
+                                      << QByteArray("s-email=x\r\nstit=U");
+    QTest::newRow("no last line end, a new name") << QByteArray("s-email=x\r\nstit=T") << "stit" << "T" << "sauth"
+                                                  << "J" << QByteArray("s-email=x\r\nstit=T\r\nsauth=J");
+    QTest::newRow("a new name after CR lines") << QByteArray("stit=T\r") << "stit" << "T" << "sauth" << "J"
+                                               << QByteArray("stit=T\rsauth=J\r");
+    QTest::newRow("empty file") << QByteArray("") << "stit" << "" << "sauth" << "J" << QByteArray("sauth=J\n");
+    QTest::newRow("Windows-1252 line") << QByteArray("x-other=\xe9t\xe9\r\ns-email=old@example.com\r\n") << "x-other"
+                                       << QString::fromUtf8("été") << "s-email" << "new@example.com"
+                                       << QByteArray("x-other=\xe9t\xe9\r\ns-email=new@example.com\r\n");
+    QTest::newRow("Windows-1252 value") << QByteArray("sauth=Ren\xe9\r\nstit=T\r\n") << "sauth" << QString::fromUtf8("René")
+                                        << "stit" << QString::fromUtf8("Café – 5 €")
+                                        << QByteArray("sauth=Ren\xe9\r\nstit=Caf\xe9 \x96 5 \x80\r\n");
+    QTest::newRow("UTF-8") << QByteArray("stit=Caf\xc3\xa9\nsauth=x\n") << "stit" << QString::fromUtf8("Café") << "sauth"
+                           << QString::fromUtf8("Zoë") << QByteArray("stit=Caf\xc3\xa9\nsauth=Zo\xc3\xab\n");
+    QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xef\xbb\xbfstit=T\r\nsauth=x\r\n") << "stit" << "T"
+                                                << "stit" << QString::fromUtf8("Ü") << QByteArray("\xef\xbb\xbfstit=\xc3\x9c\r\nsauth=x\r\n");
+    // Where the file's encoding cannot give the new text back, the file becomes UTF-8 as a whole.
+    QTest::newRow("Windows-1252 file, a character it lacks")
+        << QByteArray("x-other=\xe9t\xe9\r\ns-email=a\r\n") << "x-other" << QString::fromUtf8("été") << "stit"
+        << QString::fromUtf8("Ωmega") << QByteArray("x-other=\xc3\xa9t\xc3\xa9\r\ns-email=a\r\nstit=\xce\xa9mega\r\n");
+    QTest::newRow("Windows-1252 value whose bytes are UTF-8")
+        << QByteArray("s-email=\xe9\r\n") << "s-email" << QString::fromUtf8("é") << "s-email" << QString::fromUtf8("Ã©")
+        << QByteArray("s-email=\xc3\x83\xc2\xa9\r\n");
+    QTest::newRow("Windows-1252 line whose bytes are UTF-8")
+        << QByteArray("stit=\xc3\xa9\r\ns-email=\xe9\r\n") << "stit" << QString::fromUtf8("Ã©") << "s-email" << "a@b.example"
+        << QByteArray("stit=\xc3\x83\xc2\xa9\r\ns-email=a@b.example\r\n");
+}
+
+void TestPlatform::frontPageMetaFileKeptAsWritten()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, putName);
+    QFETCH(QString, putValue);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(FrontPageWeb::metaFileName());
+    writeFileSafely(path, file);
+    FrontPageWeb web({dir.path(), "http://www.example.com/", ""});
+    QCOMPARE(web.metaInfo(name), value);
+    web.putMetaInfo(name + ':' + value);
+    QCOMPARE(readFileBytes(path), file);
+    web.putMetaInfo(putName + ':' + putValue);
+    QCOMPARE(readFileBytes(path), after);
+    QCOMPARE(web.metaInfo(putName), putValue);
+    if (name != putName)
+        QCOMPARE(web.metaInfo(name), value);
+}
+
+void TestPlatform::frontPageMetaRefusesWhatCannotBeStored()
+{
+    // Half of a character pair has no bytes in either encoding: refused, and the file stays.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(FrontPageWeb::metaFileName());
+    writeFileSafely(path, "stit=T\r\n");
+    FrontPageWeb web({dir.path(), "http://www.example.com/", ""});
+    QVERIFY_THROWS_EXCEPTION(EOleError, web.putMetaInfo(QStringLiteral("stit:a") + QChar(0xD800)));
+    QCOMPARE(readFileBytes(path), QByteArray("stit=T\r\n"));
 }
 
 void TestPlatform::frontPageReadsOnlyInsideTheWeb_data()
