@@ -167,45 +167,6 @@ private:
     }
 };
 
-class ExplorerServer : public AutomationServer
-{
-public:
-    explicit ExplorerServer(FrontPageConfig c) : m_web(std::move(c)) {}
-    QVariant invoke(const QString &method, QVariantList &args) override
-    {
-        auto arg = [&](int i) { return i < args.size() ? args[i].toString() : QString(); };
-        if (method.compare(QLatin1String("vtiGetWebMetaInfo"), Qt::CaseInsensitive) == 0)
-            return m_web.metaInfo(arg(0));
-        if (method.compare(QLatin1String("vtiPutWebMetaInfo"), Qt::CaseInsensitive) == 0) {
-            m_web.putMetaInfo(arg(0));
-            return {};
-        }
-        if (method.compare(QLatin1String("vtiGetDocToFile"), Qt::CaseInsensitive) == 0) {
-            m_web.copyDocToFile(arg(0), arg(1));
-            return {};
-        }
-        notSupported(method);
-    }
-
-private:
-    FrontPageWeb m_web;
-};
-
-class EditorServer : public AutomationServer
-{
-public:
-    explicit EditorServer(FrontPageConfig c) : m_config(std::move(c)) {}
-    QVariant invoke(const QString &method, QVariantList &) override
-    {
-        if (method.compare(QLatin1String("vtiGetTopPageURL"), Qt::CaseInsensitive) == 0)
-            return m_config.pageUrl;
-        notSupported(method);
-    }
-
-private:
-    FrontPageConfig m_config;
-};
-
 FrontPageConfig checkedConfig()
 {
     FrontPageConfig c = FrontPageConfig::fromSettings();
@@ -213,6 +174,39 @@ FrontPageConfig checkedConfig()
         throw EOleError(QStringLiteral("Server execution failed: the FrontPage web folder \"%1\" does not exist").arg(c.webFolder));
     return c;
 }
+
+// Both servers hold no web of their own: each call reads the settings as they are then, so
+// that every object, whenever it was made, addresses the web and the page open at that moment.
+class ExplorerServer : public AutomationServer
+{
+public:
+    QVariant invoke(const QString &method, QVariantList &args) override
+    {
+        auto arg = [&](int i) { return i < args.size() ? args[i].toString() : QString(); };
+        auto is = [&](const char *name) { return method.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        if (!is("vtiGetWebMetaInfo") && !is("vtiPutWebMetaInfo") && !is("vtiGetDocToFile"))
+            notSupported(method);
+        FrontPageWeb web(checkedConfig());
+        if (is("vtiGetWebMetaInfo"))
+            return web.metaInfo(arg(0));
+        if (is("vtiPutWebMetaInfo"))
+            web.putMetaInfo(arg(0));
+        else
+            web.copyDocToFile(arg(0), arg(1));
+        return {};
+    }
+};
+
+class EditorServer : public AutomationServer
+{
+public:
+    QVariant invoke(const QString &method, QVariantList &) override
+    {
+        if (method.compare(QLatin1String("vtiGetTopPageURL"), Qt::CaseInsensitive) == 0)
+            return FrontPageConfig::fromSettings().pageUrl;
+        notSupported(method);
+    }
+};
 } // namespace
 
 FrontPageConfig FrontPageConfig::sampleWeb()
@@ -326,8 +320,12 @@ void FrontPageWeb::copyDocToFile(const QString &pageUrl, const QString &localPat
 
 void registerFrontPageStandIn()
 {
-    registerAutomationServer(QStringLiteral("FrontPage.Explorer"),
-                             [] { return std::make_shared<ExplorerServer>(checkedConfig()); });
-    registerAutomationServer(QStringLiteral("FrontPage.Editor"),
-                             [] { return std::make_shared<EditorServer>(checkedConfig()); });
+    registerAutomationServer(QStringLiteral("FrontPage.Explorer"), [] {
+        checkedConfig();
+        return std::make_shared<ExplorerServer>();
+    });
+    registerAutomationServer(QStringLiteral("FrontPage.Editor"), [] {
+        checkedConfig();
+        return std::make_shared<EditorServer>();
+    });
 }

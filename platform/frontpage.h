@@ -45,5 +45,6 @@ private:
 };
 
 // Registers "FrontPage.Explorer" and "FrontPage.Editor" with servers over the web of the
-// settings. Creating either fails with a clear message when the web folder does not exist.
+// settings, read anew at every call. Creating either, and every Explorer call, fails with a
+// clear message when the web folder does not exist.
 void registerFrontPageStandIn();
