@@ -1,5 +1,6 @@
 // One submission run (Submit Now), its texts and what it shows while it works.
 #pragma once
+#include "activitylog.h"
 #include "runclock.h"
 #include "submissionvalues.h"
 
@@ -22,14 +23,6 @@ inline const QString DefinitionError = QStringLiteral("ERROR Opening Engine Defi
 inline const QString Completed = QStringLiteral("The submission project has completed. Do you want to view the report?");
 inline const QString Stopped = QStringLiteral("Submission Process Stopped by User");
 } // namespace SubmissionText
-
-// A text as one line of the activity monitor, and so of the history file and the report. What
-// could end, split or forge a line there (Ctrl-Z ends a text file, CR and Qt's paragraph breaks
-// start a new line) or has no place in a text file is shown in a visible form instead: each C0
-// control, HTAB too, as its Control Picture (U+2400 + code, so NUL is U+2400, HTAB U+2409 and
-// Ctrl-Z U+241A),
-// DEL as U+2421, and a C1 control, U+2028, U+2029, U+FDD0 and U+FDD1 as "<U+XXXX>".
-QString activityLogLine(const QString &text);
 
 // What a run shows while it works: step 3 of the main window, or the lines of the command-line
 // tool. Only the log is required; the rest is display.
