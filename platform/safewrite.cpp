@@ -181,20 +181,24 @@ std::optional<QByteArray> readOwnFile(const QString &path)
     return bytes;
 }
 
-WriteLock::WriteLock(const QString &lockFile, const QString &guardedFile) : m_guarded(guardedFile)
+WriteLock::WriteLock(const QString &lockFile, const QString &guardedFile) : m_shown(resolvePath(lockFile))
 {
-    const QString shown = resolvePath(lockFile);
     // Read-only: a lock file another user created stays usable without write permission on it.
     // Not blocking: a pipe planted at the name must not hold the open forever.
-    m_fd = ::open(QFile::encodeName(shown).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    m_fd = ::open(QFile::encodeName(m_shown).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         if (errno == ELOOP)
-            refuseLink("Cannot open file", shown);
-        fail("Cannot write file", m_guarded, errno);
+            refuseLink("Cannot open file", m_shown);
+        // A missing folder keeps the guarded file from being written as much as the lock: the
+        // message names the file the user knows. Anything else (a folder at the lock's name, a
+        // lock file that may not be read) is the lock file's own trouble, and names it.
+        if (errno == ENOENT || errno == ENOTDIR)
+            fail("Cannot write file", resolvePath(guardedFile), errno);
+        fail("Cannot open file", m_shown, errno);
     }
     // Every user who may write the folder must be able to open the lock to take it.
     struct stat st;
-    const mode_t readers = sharedWithFolder(shown) & (S_IRGRP | S_IROTH);
+    const mode_t readers = sharedWithFolder(m_shown) & (S_IRGRP | S_IROTH);
     if (::fstat(m_fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & readers) != readers)
         ::fchmod(m_fd, (st.st_mode & 07777) | readers);
 }
@@ -213,7 +217,7 @@ bool WriteLock::tryLock()
         if (errno == EWOULDBLOCK)
             return false;
         if (errno != EINTR)
-            fail("Cannot write file", m_guarded, errno);
+            fail("Cannot lock file", m_shown, errno);
     }
 }
 

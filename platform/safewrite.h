@@ -28,7 +28,8 @@ class WriteLock
 {
 public:
     // Opens the lock file, created when missing; a link at its name is refused. Throws
-    // EFileError: "Cannot write file" naming guardedFile (the file the lock is for) and the reason.
+    // EFileError naming what failed and the reason: "Cannot write file" and guardedFile (the
+    // file the lock is for) when their folder is missing, the lock file otherwise.
     WriteLock(const QString &lockFile, const QString &guardedFile);
     ~WriteLock();
     WriteLock(const WriteLock &) = delete;
@@ -38,7 +39,7 @@ public:
 
 private:
     int m_fd = -1;
-    QString m_guarded;
+    QString m_shown;
 };
 
 // Lines as Windows-1252 text, each ended by CR LF. Refuses (Exception) a character the

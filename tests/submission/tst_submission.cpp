@@ -909,6 +909,7 @@ void TestSubmission::historyRefusals_data()
     QTest::newRow("link at the history file's name") << "link" << history << "symbolic link";
     QTest::newRow("link to nowhere at the history file's name") << "dangling link" << history << "symbolic link";
     QTest::newRow("link at the lock file's name") << "link" << lock << "symbolic link";
+    QTest::newRow("folder at the lock file's name") << "folder" << lock << "Is a directory";
     QTest::newRow("pipe at the history file's name") << "pipe" << history << "not a plain file";
     QTest::newRow("history file without write permission") << "read-only" << history << "Permission denied";
     QTest::newRow("folder kept locked by another run") << "lock held" << lock << "locked for more than 10 seconds";
@@ -936,6 +937,8 @@ void TestSubmission::historyRefusals()
         QVERIFY(QFile::link(victim, b.folder.file(at)));
     } else if (planted == "dangling link") {
         QVERIFY(QFile::link(b.folder.file("nowhere.txt"), b.folder.file(at)));
+    } else if (planted == "folder") {
+        QVERIFY(QDir(b.folder.path()).mkpath(at));
     } else if (planted == "pipe") {
         QCOMPARE(::mkfifo(QFile::encodeName(b.folder.file(at)).constData(), 0666), 0);
     } else if (planted == "read-only") {
