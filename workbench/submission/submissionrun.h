@@ -90,7 +90,9 @@ public:
     static constexpr int HistoryLockWaitMs = 10000;
     // Saves the lines (CR LF after each) in the program folder's history folder, named for when:
     // Windows-1252, or UTF-8 for the whole file when a line holds a character Windows-1252
-    // lacks. A file of the same minute is kept: the lines go after it, following an empty line.
+    // lacks or the Windows-1252 bytes would pass for UTF-8, so that the file reads back as the
+    // lines by its rule (UTF-8 when valid). A file of the same minute is kept: the lines go
+    // after it, following an empty line, its text converted when the file turns UTF-8.
     // Runs that save into one folder at once take turns; the wait for the turn goes through
     // clock. A link at the file's name is refused. Returns the path; throws EFileError naming
     // the file and the reason.
