@@ -1,6 +1,7 @@
 // The HTTP client TickHTTP: synchronous GETs for the caller with the transfer events, time-out,
 // body cap, redirects, authentication on challenge and downloads that replace a file only when whole.
 #include "httpclient.h"
+#include "safewrite.h"
 #include "httptransport.h"
 #include "urlwire.h"
 #include "paths.h"
@@ -10,7 +11,6 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -212,7 +212,7 @@ struct TickHTTP::Transfer
     QTimer timer;
     QDeadlineTimer deadline;
     HttpTransport *transport = nullptr;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<SafeFileWriter> file;
     QUrl url;
     QString shown; // the URL in messages: as it went out, escapes and all
     Hop hop;
@@ -383,10 +383,11 @@ void TickHTTP::get()
     t.url = d->url;
     t.shown = QString::fromUtf8(firstHop.wire);
     if (!LocalFile.isEmpty()) {
-        const QString path = resolvePath(LocalFile);
-        t.file = std::make_unique<QSaveFile>(path);
-        if (!t.file->open(QIODevice::WriteOnly))
-            throw EHttpError(QStringLiteral("Cannot write \"%1\": %2").arg(path, t.file->errorString()));
+        try {
+            t.file = std::make_unique<SafeFileWriter>(resolvePath(LocalFile));
+        } catch (const EFileError &e) {
+            throw EHttpError(e.message());
+        }
     }
 
     d->busy = true;
@@ -534,11 +535,15 @@ void TickHTTP::get()
             }
             if (!chunk.isEmpty()) {
                 t.received += chunk.size();
-                if (t.file && is2xx(d->statusCode) && t.file->write(chunk) != chunk.size()) {
-                    t.fileError = t.file->errorString();
-                    t.stop(Transfer::FileFailed);
-                    running = false;
-                    break;
+                if (t.file && is2xx(d->statusCode)) {
+                    try {
+                        t.file->write(chunk);
+                    } catch (const EFileError &e) {
+                        t.fileError = e.message();
+                        t.stop(Transfer::FileFailed);
+                        running = false;
+                        break;
+                    }
                 }
                 running = deliver([&] { emit OnTransfer(t.received, chunk); });
             }
@@ -640,7 +645,7 @@ void TickHTTP::get()
         failure = QStringLiteral("The response from %1 is larger than %2 bytes").arg(url).arg(BodyCap);
         break;
     case Transfer::FileFailed:
-        failure = QStringLiteral("Cannot write \"%1\": %2").arg(t.file->fileName(), t.fileError);
+        failure = t.fileError;
         break;
     default:
         if (!t.failure.isEmpty())
@@ -658,8 +663,13 @@ void TickHTTP::get()
             failure = QStringLiteral("Cannot get %1: no response").arg(url);
         break;
     }
-    if (failure.isEmpty() && t.file && !t.file->commit())
-        failure = QStringLiteral("Cannot write \"%1\": %2").arg(t.file->fileName(), t.file->errorString());
+    if (failure.isEmpty() && t.file) {
+        try {
+            t.file->commit();
+        } catch (const EFileError &e) {
+            failure = e.message();
+        }
+    }
     t.file.reset(); // an uncommitted download is discarded, the old file stays
 
     // From here on the events run in the caller's frame: an error of a handler simply travels on.

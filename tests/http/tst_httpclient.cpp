@@ -100,6 +100,7 @@ private slots:
     void localFileSurvivesFailedDownload_data();
     void localFileSurvivesFailedDownload();
     void chunkedBodyEventsInOrder();
+    void localFileOfTheLongestName();
     void urlCheck_data();
     void urlCheck();
     void urlSentAsWritten_data();
@@ -383,6 +384,25 @@ void TestTickHttp::chunkedBodyEventsInOrder()
     QVERIFY(events.log.size() >= 5); // the delays keep the three chunks apart
     QCOMPARE(statuses.first(), QStringLiteral("Connecting to 127.0.0.1"));
     QCOMPARE(statuses.last(), QStringLiteral("Transfer complete"));
+}
+
+// A download is stored under a name as long as the system allows (255 bytes), new or replacing.
+void TestTickHttp::localFileOfTheLongestName()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    QTemporaryDir dir;
+    const QString name = QString(83, QChar(0x4e2d)) + QStringLiteral("ab.kvd");
+    TickHTTP http;
+    http.LocalFile = dir.filePath(name);
+    http.setURL(server.url(QStringLiteral("/d")));
+    for (const QByteArray &body : {QByteArray("1\r\nfirst\r\n"), QByteArray("0\r\nsecond\r\n")}) {
+        server.script("/d", ScriptedResponse::ok(body));
+        Events events(http);
+        QCOMPARE(runGet(http, events), QString());
+        QCOMPARE(readFile(http.LocalFile), body);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 void TestTickHttp::urlCheck_data()

@@ -58,6 +58,8 @@ private slots:
     void safeWriteKeepsOldFileOnFailure();
     void safeWriteRefusals_data();
     void safeWriteRefusals();
+    void safeWriteTakesTheLongestNames_data();
+    void safeWriteTakesTheLongestNames();
     void safeFileNames_data();
     void safeFileNames();
     void shellOpensOnlyWebAndMail_data();
@@ -495,6 +497,30 @@ void TestPlatform::safeWriteRefusals()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
     if (ownFile && planted.contains("link"))
         QVERIFY_THROWS_EXCEPTION(EFileError, readOwnFile(target));
+}
+
+void TestPlatform::safeWriteTakesTheLongestNames_data()
+{
+    QTest::addColumn<bool>("ownFile");
+    QTest::newRow("a file the user names") << false;
+    QTest::newRow("a file the program names itself") << true;
+}
+
+// A name as long as the system allows (255 bytes: 83 CJK characters and "ab.txt") is created
+// and replaced like any other.
+void TestPlatform::safeWriteTakesTheLongestNames()
+{
+    QFETCH(bool, ownFile);
+    QTemporaryDir dir;
+    const QString name = QString(83, QChar(0x4e2d)) + "ab.txt";
+    QCOMPARE(QFile::encodeName(name).size(), 255);
+    const QString path = dir.filePath(name);
+    auto write = [&](const QByteArray &bytes) { ownFile ? writeOwnFileSafely(path, bytes) : writeFileSafely(path, bytes); };
+    write("first");
+    QCOMPARE(readFileBytes(path), QByteArray("first"));
+    write("second");
+    QCOMPARE(readFileBytes(path), QByteArray("second"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
 }
 
 void TestPlatform::safeFileNames_data()
