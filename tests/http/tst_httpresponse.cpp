@@ -126,48 +126,43 @@ void TestHttpResponseReader::framing_data()
     // taken, and not one past it.
     const QByteArray zeros16(16, '0');
     const QByteArray zeros39(39, '0');
+    const QByteArray length = ok + "Content-Length: ";
+    const QByteArray body = "\r\n\r\nabcdef";
     const struct
     {
         const char *name;
-        QByteArray length;
+        QByteArray raw;
         QByteArray body;
         const char *error;
-    } contentLengths[] = {
-        {"19 digits", "0000000000000000005", "abcde", ""},
-        {"40 digits", zeros39 + "5", "abcde", ""},
-        {"zero in 40 digits", zeros39 + "0", "", ""},
-        {"same value written twice", "5, 005", "abcde", ""},
-        {"largest", "999999999999999999", "abcdef", "closed before the end of the body"},
-        {"largest after zeros", zeros16 + "999999999999999999", "abcdef", "closed before the end of the body"},
-        {"one past the largest", "1000000000000000000", "", "malformed Content-Length"},
-        {"one past after zeros", zeros16 + "1000000000000000000", "", "malformed Content-Length"},
-        {"past 64 bits", "18446744073709551621", "", "malformed Content-Length"},
-        {"40 nines", QByteArray(40, '9'), "", "malformed Content-Length"},
-        {"values that differ", "5, 0006", "", "malformed Content-Length"},
+    } lengths[] = {
+        {"Content-Length of 19 digits", length + "0000000000000000005" + body, "abcde", ""},
+        {"Content-Length of 40 digits", length + zeros39 + "5" + body, "abcde", ""},
+        {"Content-Length zero in 40 digits", length + zeros39 + "0" + body, "", ""},
+        {"Content-Length written twice", length + "5, 005" + body, "abcde", ""},
+        {"largest Content-Length", length + "999999999999999999" + body, "abcdef", "closed before the end of the body"},
+        {"largest Content-Length after zeros", length + zeros16 + "999999999999999999" + body, "abcdef",
+         "closed before the end of the body"},
+        {"Content-Length one past the largest", length + "1000000000000000000" + body, "", "malformed Content-Length"},
+        {"Content-Length one past after zeros", length + zeros16 + "1000000000000000000" + body, "", "malformed Content-Length"},
+        {"Content-Length past 64 bits", length + "18446744073709551621" + body, "", "malformed Content-Length"},
+        {"Content-Length of 40 nines", length + QByteArray(40, '9') + body, "", "malformed Content-Length"},
+        {"Content-Lengths that differ", length + "5, 0006" + body, "", "malformed Content-Length"},
+        {"last chunk of 16 zeros", chunked + "5\r\nhello\r\n" + zeros16 + "\r\n\r\n", "hello", ""},
+        {"chunk size of 16 digits", chunked + zeros16 + "5\r\nhello\r\n0\r\n\r\n", "hello", ""},
+        {"chunk sizes of 40 digits", chunked + zeros39 + "a\r\n0123456789\r\n" + zeros39 + "0\r\n\r\n", "0123456789", ""},
+        {"largest chunk size", chunked + "FFFFFFFFFFFFFFF\r\nabc", "abc", "closed before the end of the body"},
+        {"largest chunk size after zeros", chunked + zeros16 + "fffffffffffffff\r\nabc", "abc",
+         "closed before the end of the body"},
+        {"chunk size one past the largest", chunked + "1000000000000000\r\nabc", "", "malformed chunk size"},
+        {"chunk size one past after zeros", chunked + zeros16 + "1000000000000000\r\nabc", "", "malformed chunk size"},
+        {"chunk size past 64 bits", chunked + "10000000000000005\r\nabc", "", "malformed chunk size"},
+        {"chunk size zeros past the line bound", chunked + QByteArray(300 * 1024, '0'), "",
+         "chunk size line longer than 262144 bytes"},
     };
-    for (const auto &row : contentLengths)
-        QTest::addRow("Content-Length, %s", row.name)
-            << ok + "Content-Length: " + row.length + "\r\n\r\nabcdef" << false << row.body << row.error
-            << !QByteArray(row.error).contains("malformed");
-    const struct
-    {
-        const char *name;
-        QByteArray chunks;
-        QByteArray body;
-        const char *error;
-    } chunkSizes[] = {
-        {"last chunk of 16 zeros", "5\r\nhello\r\n" + zeros16 + "\r\n\r\n", "hello", ""},
-        {"16 digits", zeros16 + "5\r\nhello\r\n0\r\n\r\n", "hello", ""},
-        {"40 digits", zeros39 + "a\r\n0123456789\r\n" + zeros39 + "0\r\n\r\n", "0123456789", ""},
-        {"largest", "FFFFFFFFFFFFFFF\r\nabc", "abc", "closed before the end of the body"},
-        {"largest after zeros", zeros16 + "fffffffffffffff\r\nabc", "abc", "closed before the end of the body"},
-        {"one past the largest", "1000000000000000\r\nabc", "", "malformed chunk size"},
-        {"one past after zeros", zeros16 + "1000000000000000\r\nabc", "", "malformed chunk size"},
-        {"past 64 bits", "10000000000000005\r\nabc", "", "malformed chunk size"},
-        {"zeros past the line bound", QByteArray(300 * 1024, '0'), "", "chunk size line longer than 262144 bytes"},
-    };
-    for (const auto &row : chunkSizes)
-        QTest::addRow("chunk size, %s", row.name) << chunked + row.chunks << false << row.body << row.error << true;
+    // Only a malformed Content-Length leaves the response without a head.
+    for (const auto &row : lengths)
+        QTest::newRow(row.name) << row.raw << false << row.body << row.error
+                                << !QByteArray(row.error).contains("malformed Content-Length");
     QTest::newRow("trailer line without end") << chunked + "0\r\nX-T: " + QByteArray(300 * 1024, 't') << true
                                               << QByteArray() << "trailer line longer than 262144 bytes" << true;
 }
