@@ -4,7 +4,10 @@
     hostile_server.py PORT MODE
 
 MODE: endless (200, no length, body without end), chunked (200, chunked body without end),
-status (a status line of 10 MiB), header (a header line without end).
+status (a status line of 10 MiB), header (a header line without end), cookies (/c1 redirects to
+/c2 and on to /c6, which answers 200; each of the six answers sets 11,000 cookies of its own),
+cookies-challenge (as cookies, but each hop first answers a request without credentials with a
+Basic challenge that sets 11,000 cookies more).
 Each connection gets its own thread; stop the server with Ctrl-C.
 """
 import socket
@@ -12,6 +15,27 @@ import sys
 import threading
 
 BLOCK = b"x" * 65536
+
+
+COOKIES_PER_ANSWER = 11000
+HOPS = 6
+
+
+def cookie_answer(request, challenge):
+    target = request.split(b" ", 2)[1]
+    hop = int(target[2:]) if target[:2] == b"/c" and target[2:].isdigit() else 1
+    authorized = b"\r\nauthorization:" in request.lower()
+    if challenge and not authorized:
+        head = b"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"bench\"\r\n"
+        tag = b"u"
+    elif hop < HOPS:
+        head = b"HTTP/1.1 302 Found\r\nLocation: /c%d\r\n" % (hop + 1)
+        tag = b"_"
+    else:
+        head = b"HTTP/1.1 200 OK\r\n"
+        tag = b"_"
+    cookies = b"".join(b"Set-Cookie: %d%s%x=1\r\n" % (hop, tag, i) for i in range(COOKIES_PER_ANSWER))
+    return head + cookies + b"Content-Length: 0\r\nConnection: close\r\n\r\n"
 
 
 def serve(conn, mode):
@@ -22,7 +46,9 @@ def serve(conn, mode):
             if not data:
                 return
             request += data
-        if mode == "endless":
+        if mode in ("cookies", "cookies-challenge"):
+            conn.sendall(cookie_answer(request, mode == "cookies-challenge"))
+        elif mode == "endless":
             conn.sendall(b"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")
             while True:
                 conn.sendall(BLOCK)

@@ -1,6 +1,7 @@
 // The HTTP client TickHTTP: synchronous GETs for the caller with the transfer events, time-out,
 // body cap, redirects, authentication on challenge and downloads that replace a file only when whole.
 #include "httpclient.h"
+#include "cookiejar.h"
 #include "safewrite.h"
 #include "httptransport.h"
 #include "urlwire.h"
@@ -135,54 +136,6 @@ QString proxyName(const QNetworkProxy &proxy)
            + QString::number(proxy.port());
 }
 
-// A cookie one of a Get's responses set: kept for that Get alone, sent back to the host that set
-// it and to no other. Domain, Path, expiry and the other attributes are not honoured.
-struct Cookie
-{
-    QString host;
-    QByteArray name;
-    QByteArray value;
-};
-
-// Takes the name=value pairs of a response's Set-Cookie lines; a later value replaces an earlier
-// one of the same name in its place. A pair holding a control character is dropped, as it would
-// go out in a request head.
-void keepCookies(QList<Cookie> &cookies, const QString &host, const HttpTransport &response)
-{
-    auto plain = [](const QByteArray &text) {
-        return std::none_of(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; });
-    };
-    for (const auto &[name, line] : response.headers()) {
-        if (name.compare("Set-Cookie", Qt::CaseInsensitive) != 0)
-            continue;
-        const qsizetype semicolon = line.indexOf(';');
-        const QByteArray pair = semicolon < 0 ? line : line.left(semicolon);
-        const qsizetype equals = pair.indexOf('=');
-        if (equals < 0)
-            continue;
-        Cookie cookie{host, pair.left(equals).trimmed(), pair.mid(equals + 1).trimmed()};
-        if (cookie.name.isEmpty() || !plain(cookie.name) || !plain(cookie.value))
-            continue;
-        const auto same = std::find_if(cookies.begin(), cookies.end(), [&cookie](const Cookie &kept) {
-            return kept.name == cookie.name && kept.host.compare(cookie.host, Qt::CaseInsensitive) == 0;
-        });
-        if (same != cookies.end())
-            same->value = cookie.value;
-        else
-            cookies.append(cookie);
-    }
-}
-
-// The Cookie header for a request to host; empty when no cookie belongs to it.
-QByteArray cookieHeader(const QList<Cookie> &cookies, const QString &host)
-{
-    QByteArrayList pairs;
-    for (const Cookie &cookie : cookies)
-        if (cookie.host.compare(host, Qt::CaseInsensitive) == 0)
-            pairs.append(cookie.name + '=' + cookie.value);
-    return pairs.join("; ");
-}
-
 bool challengesBasic(const HttpTransport &response)
 {
     static const QRegularExpression basic(QStringLiteral("(^|,)\\s*basic(\\s|,|$)"), QRegularExpression::CaseInsensitiveOption);
@@ -214,7 +167,7 @@ struct TickHTTP::Transfer
     HttpTransport *transport = nullptr;
     std::unique_ptr<SafeFileWriter> file;
     QUrl url;
-    QString shown; // the URL in messages: as it went out, escapes and all
+    QString shown; // the hop's URL in messages: as it went out, escapes and all
     Hop hop;
     QNetworkProxy proxy;
     End end = Running;
@@ -223,7 +176,7 @@ struct TickHTTP::Transfer
     qint64 received = 0;
     bool started = false;
     bool answeredChallenge = false; // on the hop at hand
-    QList<Cookie> cookies;
+    CookieJar cookies;
     bool pumping = false;       // the body is being read and handed to the events
     bool finishPending = false; // the transport ended while it was
     QString failure; // set when the response is not the one asked for
@@ -488,7 +441,7 @@ void TickHTTP::get()
     auto readHead = [this, &t, &follow, &startResponse, &send] {
         if (t.started)
             return;
-        keepCookies(t.cookies, t.hop.url.host(), *t.transport);
+        t.cookies.keep(t.hop.url.host(), t.transport->headers());
         const int code = t.transport->statusCode();
         if (code == 401 && !User.isEmpty() && !t.answeredChallenge && sameOrigin(t.hop.url, t.url)
             && challengesBasic(*t.transport)) {
@@ -580,13 +533,14 @@ void TickHTTP::get()
             t.transport->deleteLater(); // we may be inside its signal
         }
         t.hop = hop;
+        t.shown = QString::fromUtf8(hop.wire);
         t.proxy = proxy;
         t.answeredChallenge = withCredentials;
         HttpTransport::Request request = requestFor(hop, proxy);
         request.headers = headers;
         if (withCredentials)
             request.headers.append({QByteArray("Authorization"), "Basic " + (User + QLatin1Char(':') + Password).toUtf8().toBase64()});
-        const QByteArray cookie = cookieHeader(t.cookies, hop.url.host());
+        const QByteArray cookie = t.cookies.header(hop.url.host());
         if (!cookie.isEmpty())
             request.headers.append({QByteArray("Cookie"), cookie});
         t.transport = new HttpTransport;
@@ -637,12 +591,13 @@ void TickHTTP::get()
 
     QString failure;
     const QString url = t.shown;
+    const QString throughProxy = viaProxy ? QStringLiteral(" through the proxy ") + proxyName(t.proxy) : QString();
     switch (t.end) {
     case Transfer::TimedOut:
-        failure = QStringLiteral("The request to %1 timed out after %2 ms").arg(url).arg(timeoutMs);
+        failure = QStringLiteral("The request to %1 timed out after %2 ms%3").arg(url, QString::number(timeoutMs), throughProxy);
         break;
     case Transfer::TooLarge:
-        failure = QStringLiteral("The response from %1 is larger than %2 bytes").arg(url).arg(BodyCap);
+        failure = QStringLiteral("The response from %1%2 is larger than %3 bytes").arg(url, throughProxy, QString::number(BodyCap));
         break;
     case Transfer::FileFailed:
         failure = t.fileError;
@@ -650,13 +605,10 @@ void TickHTTP::get()
     default:
         if (!t.failure.isEmpty())
             failure = t.failure;
-        else if (!transportError.isEmpty() && viaProxy)
-            failure = QStringLiteral("Cannot get %1 through the proxy %2: %3").arg(url, proxyName(t.proxy), transportError);
         else if (!transportError.isEmpty())
-            failure = QStringLiteral("Cannot get %1: %2").arg(url, transportError);
+            failure = QStringLiteral("Cannot get %1%2: %3").arg(url, throughProxy, transportError);
         else if (responded && d->statusCode == 407 && askedProxy)
-            failure = QStringLiteral("Cannot get %1 through the proxy %2: the proxy refused the request (%3)")
-                          .arg(url, proxyName(t.proxy), d->statusLine);
+            failure = QStringLiteral("Cannot get %1%2: the proxy refused the request (%3)").arg(url, throughProxy, d->statusLine);
         else if (responded && !is2xx(d->statusCode))
             failure = QStringLiteral("The server at %1 answered \"%2\"").arg(url, d->statusLine);
         else if (!responded)

@@ -167,6 +167,7 @@ private slots:
     void runStepByStep();
     void runAgainstLocalServer();
     void definitionUrlReachesEngineAsWritten();
+    void oddStatusCodesLoggedAsSent();
     void runCountsOnlySentEngines_data();
     void runCountsOnlySentEngines();
     void historyKeepsTheLogAsShown();
@@ -762,6 +763,32 @@ void TestSubmission::definitionUrlReachesEngineAsWritten()
         targets << r.target;
     QCOMPARE(targets, (QList<QByteArray>{"/p?d=50%25&" + values, "/p?x=%3f%2F&" + values, "/p?a=%41&" + values,
                                          "/p?z=%25zz&" + values, "/p?" + values + "&end=%25"}));
+}
+
+// A code outside 100-599 is an answer like any other: its status line as the server sent it,
+// then the failure a 5xx gets.
+void TestSubmission::oddStatusCodesLoggedAsSent()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    const QList<QByteArray> statusLines{"HTTP/1.1 099", "HTTP/1.1 600", "HTTP/1.1 999 Odd", "HTTP/1.1 503 Service Unavailable"};
+    Bench b;
+    QStringList engines;
+    QStringList expected{"E-Mail: " + kMail};
+    for (int i = 0; i < statusLines.size(); ++i) {
+        const QString engine = QStringLiteral("Engine%1").arg(i);
+        const QByteArray path = "/e" + QByteArray::number(i);
+        server.script(path, ScriptedResponse::status(statusLines[i], "answer"));
+        b.define(engine, "0", server.url(QString::fromLatin1(path)));
+        engines << engine;
+        expected << "" << "Set Current file to: " + engine + ": " + kPageUrl << "Status: " + QString::fromLatin1(statusLines[i])
+                 << kFailed;
+    }
+    b.select(engines);
+    b.boxes.answers = {Messages::Button::No};
+    b.w->submitClick();
+    QCOMPARE(b.log(), expected);
+    QCOMPARE(b.folder.read("history/Sub-0307240905.qpx"), crlf(expected));
 }
 
 void TestSubmission::runCountsOnlySentEngines_data()
