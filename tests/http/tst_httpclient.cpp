@@ -400,6 +400,11 @@ void TestTickHttp::urlCheck_data()
     QTest::newRow("no host") << "http:///path" << false;
     QTest::newRow("scheme only") << "http://" << false;
     QTest::newRow("bad port") << "http://example.com:99999/" << false;
+    QTest::newRow("port past 64 bits") << "http://example.com:18446744073709551697/c" << false;
+    QTest::newRow("port past 64 bits with user") << "http://u:p@example.com:18446744073709551696/c" << false;
+    QTest::newRow("port past 64 bits, IPv6") << "http://[::1]:18446744073709551697/" << false;
+    QTest::newRow("port with leading zeros") << "http://example.com:0080/" << true;
+    QTest::newRow("highest port") << "http://example.com:000065535/" << true;
     QTest::newRow("http") << "http://example.com/add?url=http://x/&e=a%40b" << true;
     QTest::newRow("https upper case") << "HTTPS://Example.COM:8443/p" << true;
     QTest::newRow("blank in path") << "http://example.com/updatesembritfp/My Engine.kvd" << true;
