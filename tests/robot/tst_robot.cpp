@@ -545,6 +545,17 @@ void TestRobot::linksResolveAgainstThePagesBase_data()
     for (const char *base : {"//", "http://", "http:///", "https://", "HTTP:\\\\"})
         QTest::addRow("a base with an empty host: %s", base)
             << false << "<base href=\"" + QByteArray(base) + "\"><a href=p.html><a href=/r.html>" << QStringList{"/site/p.html", "/r.html"};
+    QTest::newRow("a comment ended by --!>")
+        << false << QByteArray("<a href=one.html><!-- old comment --!><a href=two.html>") << QStringList{"/site/one.html", "/site/two.html"};
+    QTest::newRow("a comment opener in a script")
+        << false << QByteArray("<script>document.write(\"<!--\");</script><a href=after.html>") << QStringList{"/site/after.html"};
+    QTest::newRow("a comment opener in the title")
+        << false << QByteArray("<head><title>Tips <!-- new</title></head><a href=after.html>") << QStringList{"/site/after.html"};
+    QTest::newRow("tags in raw text are text")
+        << false
+        << QByteArray("<textarea><a href=in.html></textarea><style><a href=in.html></STYLE ><SCRIPT>'<a href=in.html>'</Script\t>"
+                      "<a href=out.html>")
+        << QStringList{"/site/out.html"};
     QTest::newRow("a port past 65535 makes no URL")
         << false << QByteArray("<a href=\"http://f:18446744073709551697/c\"><a href=p.html>") << QStringList{"", "/site/p.html"};
     QTest::newRow("a backslash before the query is a slash")
