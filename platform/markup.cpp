@@ -128,6 +128,14 @@ void MarkupScanner::startValue()
         m_spans[size_t(m_attributeCount - 1)].value = qsizetype(m_bytes.size());
 }
 
+void MarkupScanner::matchName(State state, State unmatched, State matched)
+{
+    m_matched = 0;
+    m_unmatched = unmatched;
+    m_doubleEscapeTo = matched;
+    m_state = state;
+}
+
 void MarkupScanner::drop()
 {
     m_dropped = true;
@@ -465,27 +473,18 @@ void MarkupScanner::feed(QByteArrayView chunk)
             break;
         }
         case State::RawLessThan:
+        case State::ScriptLessThan: {
+            const State text = m_state == State::RawLessThan ? State::RawText : State::ScriptData;
             if (c == '/') {
-                m_matched = 0;
-                m_unmatched = State::RawText;
-                m_state = State::RawEndTagName;
-            } else {
-                m_state = State::RawText;
-                consume = false;
-            }
-            break;
-        case State::ScriptLessThan:
-            if (c == '/') {
-                m_matched = 0;
-                m_unmatched = State::ScriptData;
-                m_state = State::RawEndTagName;
-            } else if (c == '!') {
+                matchName(State::RawEndTagName, text);
+            } else if (c == '!' && text == State::ScriptData) {
                 m_state = State::ScriptEscapeStart;
             } else {
-                m_state = State::ScriptData;
+                m_state = text;
                 consume = false;
             }
             break;
+        }
         case State::ScriptEscapeStart:
         case State::ScriptEscapeStartDash:
             if (c == '-') {
@@ -527,14 +526,10 @@ void MarkupScanner::feed(QByteArrayView chunk)
             break;
         }
         case State::ScriptEscapedLessThan:
-            m_matched = 0;
             if (c == '/') {
-                m_unmatched = State::ScriptEscaped;
-                m_state = State::RawEndTagName;
+                matchName(State::RawEndTagName, State::ScriptEscaped);
             } else if (isAlpha(c)) {
-                m_doubleEscapeTo = State::ScriptDoubleEscaped;
-                m_unmatched = State::ScriptEscaped;
-                m_state = State::ScriptDoubleEscapeName;
+                matchName(State::ScriptDoubleEscapeName, State::ScriptEscaped, State::ScriptDoubleEscaped);
                 consume = false;
             } else {
                 m_state = State::ScriptEscaped;
@@ -543,10 +538,7 @@ void MarkupScanner::feed(QByteArrayView chunk)
             break;
         case State::ScriptDoubleEscapedLessThan:
             if (c == '/') {
-                m_matched = 0;
-                m_doubleEscapeTo = State::ScriptEscaped;
-                m_unmatched = State::ScriptDoubleEscaped;
-                m_state = State::ScriptDoubleEscapeName;
+                matchName(State::ScriptDoubleEscapeName, State::ScriptDoubleEscaped, State::ScriptEscaped);
             } else {
                 m_state = State::ScriptDoubleEscaped;
                 consume = false;

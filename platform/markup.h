@@ -138,6 +138,9 @@ private:
     const char *takeRun(const char *p, const char *end, unsigned char stops);
     // Takes n bytes from p into the tag.
     void take(const char *p, qsizetype n);
+    // Starts matching a name in raw text (RawEndTagName or ScriptDoubleEscapeName); a name that
+    // does not match goes on as text in unmatched, "script" in matched.
+    void matchName(State state, State unmatched, State matched = State::Text);
     void drop();
     void emitTag(bool empty = false);
 
@@ -148,7 +151,7 @@ private:
     QByteArrayView m_rawName;
     qsizetype m_matched = 0;       // bytes of a name matched so far (RawEndTagName, ScriptDoubleEscapeName)
     State m_unmatched = State::Text; // where a name that does not match goes on
-    State m_doubleEscapeTo = State::Text; // where "script" goes on (ScriptDoubleEscapeName)
+    State m_doubleEscapeTo = State::Text; // where a matched "script" goes on (ScriptDoubleEscapeName)
     bool m_endTag = false;
     bool m_dropped = false; // the tag grew past MaxTagBytes: read on, keep nothing
     qsizetype m_tagBytes = 0;
