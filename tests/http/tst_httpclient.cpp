@@ -102,6 +102,7 @@ private slots:
     void chunkedBodyEventsInOrder();
     void urlCheck_data();
     void urlCheck();
+    void portWithLeadingZeros();
     void urlSentAsWritten_data();
     void urlSentAsWritten();
     void failureNamesTheUrlAsSent();
@@ -427,6 +428,19 @@ void TestTickHttp::urlCheck()
         QCOMPARE(http.URL(), QString());
         QVERIFY_THROWS_EXCEPTION(EHttpError, http.setAction(TickHTTP::ickhttpGet));
     }
+}
+
+// The port is the number written, whatever its zeros; the Host header names it plainly.
+void TestTickHttp::portWithLeadingZeros()
+{
+    ScriptedHttpServer server;
+    server.script("/x", ScriptedResponse::ok());
+    TickHTTP http;
+    Events events(http);
+    http.setURL(QStringLiteral("http://127.0.0.1:000%1/x").arg(server.port()));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests[0].header("Host"), "127.0.0.1:" + QByteArray::number(server.port()));
 }
 
 void TestTickHttp::urlSentAsWritten_data()
