@@ -147,6 +147,8 @@ ReferenceParts splitReference(const QByteArray &text)
 bool portInRange(const QByteArray &wire)
 {
     const ReferenceParts parts = splitReference(wire);
+    if (!parts.hasAuthority)
+        return true;
     QByteArrayView host(parts.authority);
     host = host.sliced(host.lastIndexOf('@') + 1);
     if (host.startsWith('[')) {
@@ -156,7 +158,7 @@ bool portInRange(const QByteArray &wire)
         host = host.sliced(close + 1);
     }
     const qsizetype colon = host.indexOf(':');
-    if (!parts.hasAuthority || colon < 0)
+    if (colon < 0)
         return true;
     QByteArrayView port = host.sliced(colon + 1);
     if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
