@@ -231,8 +231,11 @@ QUrl TickHTTP::checkedUrl(const QString &text)
     // Strict parsing of the wire form: a tolerant parse would re-encode every escape of a URL
     // that holds one bare "%", and the values in it would reach the server encoded twice.
     QUrl url = urlAsWritten(text.trimmed());
-    if (!url.isValid())
-        throw EHttpError(QStringLiteral("The URL \"%1\" cannot be taken apart (%2)").arg(text, url.errorString()));
+    if (!url.isValid()) {
+        // The parser has no words for a port it read but we refused.
+        const QString reason = url.errorString().isEmpty() ? QStringLiteral("its port is past 65535") : url.errorString();
+        throw EHttpError(QStringLiteral("The URL \"%1\" cannot be taken apart (%2)").arg(text, reason));
+    }
     const QString scheme = url.scheme().toLower();
     if (url.isRelative() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         throw EHttpError(QStringLiteral("The URL \"%1\" is not an http or https URL").arg(text));

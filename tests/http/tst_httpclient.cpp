@@ -104,6 +104,7 @@ private slots:
     void localFileOfTheLongestName();
     void urlCheck_data();
     void urlCheck();
+    void portWithLeadingZeros();
     void urlSentAsWritten_data();
     void urlSentAsWritten();
     void failureNamesTheUrlAsSent();
@@ -424,6 +425,11 @@ void TestTickHttp::urlCheck_data()
     QTest::newRow("no host") << "http:///path" << false;
     QTest::newRow("scheme only") << "http://" << false;
     QTest::newRow("bad port") << "http://example.com:99999/" << false;
+    QTest::newRow("port past 64 bits") << "http://example.com:18446744073709551697/c" << false;
+    QTest::newRow("port past 64 bits with user") << "http://u:p@example.com:18446744073709551696/c" << false;
+    QTest::newRow("port past 64 bits, IPv6") << "http://[::1]:18446744073709551697/" << false;
+    QTest::newRow("port with leading zeros") << "http://example.com:0080/" << true;
+    QTest::newRow("highest port") << "http://example.com:000065535/" << true;
     QTest::newRow("http") << "http://example.com/add?url=http://x/&e=a%40b" << true;
     QTest::newRow("https upper case") << "HTTPS://Example.COM:8443/p" << true;
     QTest::newRow("blank in path") << "http://example.com/updatesembritfp/My Engine.kvd" << true;
@@ -446,6 +452,19 @@ void TestTickHttp::urlCheck()
         QCOMPARE(http.URL(), QString());
         QVERIFY_THROWS_EXCEPTION(EHttpError, http.setAction(TickHTTP::ickhttpGet));
     }
+}
+
+// The port is the number written, whatever its zeros; the Host header names it plainly.
+void TestTickHttp::portWithLeadingZeros()
+{
+    ScriptedHttpServer server;
+    server.script("/x", ScriptedResponse::ok());
+    TickHTTP http;
+    Events events(http);
+    http.setURL(QStringLiteral("http://127.0.0.1:000%1/x").arg(server.port()));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests[0].header("Host"), "127.0.0.1:" + QByteArray::number(server.port()));
 }
 
 void TestTickHttp::urlSentAsWritten_data()

@@ -190,6 +190,27 @@ void TestRobot::resolveLinks_data()
     QTest::newRow("own scheme without a host is relative") << "http://h/dir/" << "http:page2.html" << "http://h/dir/page2.html";
     QTest::newRow("own scheme in any case, rooted path") << "https://h/dir/" << "HTTPS:/x.html" << "https://h/x.html";
     QTest::newRow("other scheme without a host") << "http://h/dir/" << "https:x.html" << "";
+    // After the own scheme comes a path, whatever it looks like.
+    QTest::newRow("own scheme before a whole URL") << "http://h/dir/" << "http:http://127.0.0.1:9/elsewhere.html"
+                                                   << "http://h/dir/http://127.0.0.1:9/elsewhere.html";
+    QTest::newRow("own scheme before a colon") << "http://h/dir/" << "http:x:y.html" << "http://h/dir/x:y.html";
+    QTest::newRow("own scheme before dot segments") << "https://h/a/b/" << "HTTPS:../x:y/./z" << "https://h/a/x:y/z";
+    QTest::newRow("own scheme before a query") << "http://h/p.html?x=1" << "http:?y=2" << "http://h/p.html?y=2";
+    // A port is a number up to 65535, leading zeros allowed.
+    QTest::newRow("port past 64 bits") << "http://h/" << "http://f:18446744073709551697/c" << "";
+    QTest::newRow("port past 16 bits") << "http://h/" << "http://f:65536/c" << "";
+    QTest::newRow("port past 64 bits with user") << "http://h/" << "//u:p@f:0018446744073709551696/c" << "";
+    QTest::newRow("port with leading zeros") << "http://h/" << "http://f:0080/c" << "http://f:0080/c";
+    QTest::newRow("port of the base past 64 bits") << "http://h:18446744073709551697/d/" << "x.html" << "";
+    // A backslash before the query of an http or https link is a slash; after it, it stays.
+    QTest::newRow("backslash in the path") << "http://h/dir/" << "images\\photo.jpg" << "http://h/dir/images/photo.jpg";
+    QTest::newRow("backslash in query and fragment") << "http://h/dir/" << "a\\b.html?x=c\\d#e\\f"
+                                                     << "http://h/dir/a/b.html?x=c%5Cd#e%5Cf";
+    QTest::newRow("backslashes before a host") << "https://h/dir/" << "\\\\other\\x" << "https://other/x";
+    QTest::newRow("backslashes after the own scheme") << "http://h/dir/" << "http:\\\\other\\x" << "http://other/x";
+    QTest::newRow("backslash in dot segments") << "http://h/a/b/" << "..\\up.html" << "http://h/a/up.html";
+    QTest::newRow("backslash in an absolute link") << "http://h/" << "HTTPS://o\\a\\b?c\\d" << "HTTPS://o/a/b?c%5Cd";
+    QTest::newRow("backslash of another scheme stays") << "http://h/" << "news:a\\b" << "";
 }
 
 void TestRobot::resolveLinks()
@@ -518,6 +539,28 @@ void TestRobot::linksResolveAgainstThePagesBase_data()
         << QStringList{"", "", "/y.html"};
     QTest::newRow("a base of no use leaves the page's own") << false << QByteArray("<base href=\"javascript:x\"><base href=two/><a href=p.html>")
                                                              << QStringList{"/site/p.html"};
+    QTest::newRow("a link that repeats the page's scheme stays on its server")
+        << false << QByteArray("<a href=\"http:http://127.0.0.1:9/elsewhere.html\"><a href=\"http:x:y.html\">")
+        << QStringList{"/site/http://127.0.0.1:9/elsewhere.html", "/site/x:y.html"};
+    for (const char *base : {"//", "http://", "http:///", "https://", "HTTP:\\\\"})
+        QTest::addRow("a base with an empty host: %s", base)
+            << false << "<base href=\"" + QByteArray(base) + "\"><a href=p.html><a href=/r.html>" << QStringList{"/site/p.html", "/r.html"};
+    QTest::newRow("a comment ended by --!>")
+        << false << QByteArray("<a href=one.html><!-- old comment --!><a href=two.html>") << QStringList{"/site/one.html", "/site/two.html"};
+    QTest::newRow("a comment opener in a script")
+        << false << QByteArray("<script>document.write(\"<!--\");</script><a href=after.html>") << QStringList{"/site/after.html"};
+    QTest::newRow("a comment opener in the title")
+        << false << QByteArray("<head><title>Tips <!-- new</title></head><a href=after.html>") << QStringList{"/site/after.html"};
+    QTest::newRow("tags in raw text are text")
+        << false
+        << QByteArray("<textarea><a href=in.html></textarea><style><a href=in.html></STYLE ><SCRIPT>'<a href=in.html>'</Script\t>"
+                      "<a href=out.html>")
+        << QStringList{"/site/out.html"};
+    QTest::newRow("a port past 65535 makes no URL")
+        << false << QByteArray("<a href=\"http://f:18446744073709551697/c\"><a href=p.html>") << QStringList{"", "/site/p.html"};
+    QTest::newRow("a backslash before the query is a slash")
+        << false << QByteArray("<a href=\"images\\photo.jpg\"><a href=\"p.html?a\\b\"><base href=\"sub\\\"><a href=q.html>")
+        << QStringList{"/site/sub/images/photo.jpg", "/site/sub/p.html?a%5Cb", "/site/sub/q.html"};
 }
 
 void TestRobot::linksResolveAgainstThePagesBase()
@@ -557,6 +600,9 @@ void TestRobot::linksAreRequestedAsWritten_data()
     QTest::newRow("wrapped over lines") << QByteArray("long/\r\n\tpath.html?a=1&amp;\nb=2") << QByteArray("/dir/long/path.html?a=1&b=2");
     QTest::newRow("own scheme without a host") << QByteArray("http:p%41ge.html") << QByteArray("/dir/p%41ge.html");
     QTest::newRow("dot segments beyond the root") << QByteArray("./../../../up.html") << QByteArray("/up.html");
+    QTest::newRow("own scheme before a whole URL") << QByteArray("http:http://127.0.0.1:9/elsewhere.html")
+                                                   << QByteArray("/dir/http://127.0.0.1:9/elsewhere.html");
+    QTest::newRow("backslashes") << QByteArray("images\\photo.jpg?a\\b") << QByteArray("/dir/images/photo.jpg?a%5Cb");
 }
 
 void TestRobot::linksAreRequestedAsWritten()

@@ -31,15 +31,16 @@ QString robotLinkUrl(const QString &caption, const QString &base);
 
 // For a BASE element with an HREF (the first one counts): the base URL it gives the links of
 // the page at pageUrl, of any scheme (the links under a base that is not http or https have no
-// URL), or an empty string when it gives none, as for a javascript: or data: URL (the page's
-// own URL is then the base). No value for any other tag.
+// URL), or an empty string when it gives none, as for a URL without a host or a javascript: or
+// data: URL (the page's own URL is then the base). No value for any other tag.
 std::optional<QString> robotBaseOfTag(const MarkupTag &tag, const QString &pageUrl);
 
 // The absolute URL of a link (its characters as the page means them) found under the base URL,
 // resolved on the text as written: the parts of the link taken, paths merged and dot segments
 // removed; escapes, their letter case and every other character stay, and only what a URL
 // cannot carry is encoded (see urlWireForm). As browsers read a link, control characters and
-// blanks around it and tabs and line breaks inside it are dropped, and a link that names the
-// base's scheme without a host ("http:x.html") is relative. Empty when the result is not an
-// http or https URL with a host: such links are shown but never fetched.
+// blanks around it and tabs and line breaks inside it are dropped, a "\" before the query of an
+// http or https link is a "/", and a link that names the base's scheme without a host
+// ("http:x.html") is relative. Empty when the result is not an http or https URL with a host
+// and a port up to 65535: such links are shown but never fetched.
 QString resolveRobotLink(const QString &base, const QString &value);
