@@ -112,6 +112,8 @@ private slots:
     void stopWorksWhileAPageIsAdded();
     void stopAbandonsTheFetch();
     void oneFetchAtATime();
+    void expandAllKeyFetchesOnePageAfterAnother();
+    void expandAllKeyWhileBusyGivesOneBox();
     void deletingThePageBeingFetchedStopsIt();
     void closingDuringAFetchStopsIt();
     void userAnswersChallengeOnly_data();
@@ -700,6 +702,78 @@ void TestRobot::oneFetchAtATime()
     const QModelIndex one = child(top(w, 0), 0);
     QVERIFY(unfetched(one));
     QVERIFY(!w.TreeView1->isExpanded(one));
+}
+
+// A start page of four links, each of whose pages holds one link.
+ScriptedHttpServer &scriptFourPages(ScriptedHttpServer &server)
+{
+    server.script("/four.html", ScriptedResponse::ok("<a href=p1.html><a href=p2.html><a href=mailto:me@h><a href=p3.html><a href=p4.html>"));
+    for (const char *page : {"/p1.html", "/p2.html", "/p3.html", "/p4.html"})
+        server.script(page, ScriptedResponse::ok("<a href=deeper.html>"));
+    return server;
+}
+
+QList<QByteArray> targets(const ScriptedHttpServer &server)
+{
+    QList<QByteArray> out;
+    for (const RecordedRequest &r : server.requests)
+        out << r.target;
+    return out;
+}
+
+void TestRobot::expandAllKeyFetchesOnePageAfterAnother()
+{
+    // The tree's own expand-all key expands every link of the page at once: their pages are
+    // fetched one after the other, each once, without a box.
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    scriptFourPages(server);
+    TForm4 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, server.url("/four.html"));
+    const QModelIndex root = top(w, 0);
+    w.TreeView1->setCurrentIndex(root);
+    QTest::keyClick(w.TreeView1, Qt::Key_Asterisk);
+    QTRY_COMPARE(server.requests.size(), 5);
+    QTRY_VERIFY(!w.fetching());
+    QTest::qWait(50);
+    QCOMPARE(targets(server), (QList<QByteArray>{"/four.html", "/p1.html", "/p2.html", "/p3.html", "/p4.html"}));
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('|')));
+    for (int row : {0, 1, 3, 4})
+        QCOMPARE(captions(child(root, row)), QStringList{"deeper.html"});
+    QVERIFY(!w.ickHTTP1->busy());
+}
+
+void TestRobot::expandAllKeyWhileBusyGivesOneBox()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    scriptFourPages(server);
+    server.script("/slow.html", slowPage());
+    TForm4 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, server.url("/four.html"));
+    int boxesDuringFetch = -1;
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 2 && count(top(w, 1)) == 1; },
+             [&] {
+                 w.TreeView1->setCurrentIndex(top(w, 0));
+                 QTest::keyClick(w.TreeView1, Qt::Key_Asterisk);
+                 whenever(&w, [] { return true; }, [&] {
+                     boxesDuringFetch = int(boxes.boxes.size());
+                     w.SpeedButton2Click();
+                 });
+             });
+    run(w, server.url("/slow.html"));
+    QTRY_VERIFY(boxesDuringFetch >= 0);
+    QCOMPARE(boxesDuringFetch, 1);
+    QCOMPARE(boxes.texts(), QStringList{"The HTTP client is busy with another request."});
+    QCOMPARE(targets(server), (QList<QByteArray>{"/four.html", "/slow.html"}));
+    // The refused links can be expanded again later.
+    const QModelIndex first = child(top(w, 0), 0);
+    QVERIFY(unfetched(first));
+    QVERIFY(!w.TreeView1->isExpanded(first));
 }
 
 void TestRobot::deletingThePageBeingFetchedStopsIt()

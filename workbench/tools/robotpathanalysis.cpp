@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TForm4 *Form4 = nullptr;
 
 RobotTree::RobotTree(QWidget *parent) : QTreeView(parent) {}
@@ -145,17 +147,12 @@ void TForm4::buildLayout()
     };
     // The fetch of an expanded node runs once the view has finished the click or key press
     // that expanded it, so the view is never in the middle of its own work while the page
-    // arrives and the tree changes.
+    // arrives and the tree changes. One key press may expand many nodes (the view's
+    // expand-all key): they are taken together, after it.
     connect(TreeView1, &QTreeView::expanded, this, [this](const QModelIndex &expanded) {
-        const QPersistentModelIndex index(expanded);
-        QMetaObject::invokeMethod(
-            this,
-            [this, index] {
-                if (!index.isValid() || m_closing)
-                    return;
-                guarded([&] { TreeView1Expanding(index); });
-            },
-            Qt::QueuedConnection);
+        m_expansions.append(QPersistentModelIndex(expanded));
+        if (m_expansions.size() == 1)
+            QMetaObject::invokeMethod(this, [this] { expandPending(); }, Qt::QueuedConnection);
     });
     column->addWidget(TreeView1, 1);
 
@@ -269,6 +266,51 @@ void TForm4::BrowseURL(const QString &url)
                                .arg(QString::number(TreeNodes->linkCount()), url));
 }
 
+void TForm4::expandPending()
+{
+    const QList<QPersistentModelIndex> nodes = std::exchange(m_expansions, {});
+    // The pages of the nodes that one action expanded are fetched one after the other. While
+    // another fetch runs they are all refused, with one box; Stop, closing or a failed fetch
+    // ends the rest. A node that is not fetched is folded again, so that it can be expanded
+    // later.
+    const quint64 stops = m_stops;
+    bool refused = false;
+    qsizetype next = 0;
+    auto foldRest = [&] {
+        for (; next < nodes.size(); ++next)
+            if (nodes[next].isValid() && TreeNodes->canFetchMore(nodes[next]))
+                TreeView1->collapse(nodes[next]);
+    };
+    try {
+        for (; next < nodes.size(); ++next) {
+            const QPersistentModelIndex &node = nodes[next];
+            if (m_closing || m_stops != stops)
+                break;
+            // Gone, or folded again by the user while an earlier page arrived.
+            if (!node.isValid() || !TreeView1->isExpanded(node))
+                continue;
+            if (TreeNodes->canFetchMore(node) && (m_fetching || ickHTTP1->busy())) {
+                TreeView1->collapse(node);
+                refused = true;
+                continue;
+            }
+            TreeView1Expanding(node);
+        }
+    } catch (const EHttpAborted &) {
+        return; // the window is gone: touch nothing
+    } catch (...) {
+        ++next;
+        if (!m_closing)
+            foldRest();
+        guarded([] { throw; });
+        return;
+    }
+    if (!m_closing)
+        foldRest();
+    if (refused)
+        guarded([] { refuseBusy(); });
+}
+
 void TForm4::TreeView1Expanding(const QModelIndex &node)
 {
     if (!node.isValid())
@@ -308,6 +350,7 @@ bool TForm4::TreeView1MouseDown(Qt::MouseButton button, const QPoint &position)
 void TForm4::SpeedButton2Click()
 {
     m_abandoned = true;
+    ++m_stops;
     ickHTTP1->setAction(TickHTTP::ickhttpIdle);
     setHourglass(false);
 }

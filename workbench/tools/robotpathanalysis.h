@@ -104,6 +104,7 @@ protected:
 
 private:
     void buildLayout();
+    void expandPending();
     void setHourglass(bool on);
     void updateCommands();
     [[noreturn]] static void refuseBusy();
@@ -113,6 +114,8 @@ private:
     bool m_closing = false;
     bool m_abandoned = false; // Stop or closing: the links still coming are dropped
     bool m_capped = false;    // the tree was full while the page arrived
+    quint64 m_stops = 0;      // presses of Stop, which also end the fetches still to come
+    QList<QPersistentModelIndex> m_expansions; // expanded by the event being handled
     QElapsedTimer m_sinceEvents;
     QPersistentModelIndex m_fetchNode; // where the links of the page being fetched go
     QString m_fetchUrl;                     // the page read, after its redirects
