@@ -208,7 +208,7 @@ void TForm4::SpeedButton4Click()
     if (m_fetching || ickHTTP1->busy())
         refuseBusy();
     setHourglass(true);
-    TreeView1->setCurrentIndex(TreeNodes->addStart(text, text));
+    TreeView1->setCurrentIndex(TreeNodes->addStart(text));
     try {
         BrowseURL(text);
     } catch (const EHttpAborted &) {
@@ -234,7 +234,7 @@ void TForm4::BrowseURL(const QString &url)
         refuseBusy();
     m_fetchNode = TreeView1->currentIndex();
     m_fetchUrl = url;
-    m_fetchBase = url;
+    m_fetchBase = RobotLinkCheck(url);
     m_baseTaken = false;
     m_fetching = true;
     m_abandoned = false;
@@ -245,7 +245,7 @@ void TForm4::BrowseURL(const QString &url)
         m_fetching = false;
         m_fetchNode = QPersistentModelIndex();
         m_fetchUrl.clear();
-        m_fetchBase.clear();
+        m_fetchBase = RobotLinkCheck();
         ickXMLp1.reset();
         setHourglass(false);
         updateCommands();
@@ -372,7 +372,7 @@ void TForm4::ickHTTP1StartTransfer()
     const QString responseUrl = ickHTTP1->ResponseURL();
     if (!responseUrl.isEmpty())
         m_fetchUrl = responseUrl;
-    m_fetchBase = m_fetchUrl;
+    m_fetchBase = RobotLinkCheck(m_fetchUrl);
     m_baseTaken = false;
     m_sinceEvents.start();
     StatusBar1->setPanel(0, QStringLiteral("Starting transfer..."));
@@ -402,11 +402,11 @@ bool TForm4::takeBase(const MarkupTag &tag)
     // The first base element decides, also when its URL is of no use. It is the base of all
     // the page's links, so those that came before it are resolved again.
     m_baseTaken = true;
-    if (base->isEmpty() || *base == m_fetchBase)
+    if (base->isEmpty() || *base == m_fetchBase.base())
         return true;
-    m_fetchBase = *base;
+    m_fetchBase = RobotLinkCheck(*base);
     if (m_fetchNode.isValid() && !m_abandoned)
-        TreeNodes->setChildUrls(m_fetchNode, [this](const QString &caption) { return robotLinkUrl(caption, m_fetchBase); });
+        TreeNodes->setChildBase(m_fetchNode, m_fetchBase.base(), [this](const QString &caption) { return m_fetchBase.leadsToPage(caption); });
     return true;
 }
 
@@ -417,25 +417,30 @@ void TForm4::ickXMLp1BeginElement(const MarkupTag &tag)
     // Links join the tree many at a time: each insertion costs the view a pass over what it
     // shows. Now and then the window gets its events, so that it repaints and Stop works while
     // a long page is added.
-    QList<RobotLink> batch;
-    auto flush = [this, &batch] {
+    QList<RobotTreeModel::NewLink> batch;
+    qsizetype batchBytes = TreeNodes->baseCost(m_fetchNode, m_fetchBase.base());
+    auto flush = [this, &batch, &batchBytes] {
         if (m_fetchNode.isValid() && !m_abandoned)
-            TreeNodes->appendLinks(m_fetchNode, batch);
+            TreeNodes->appendLinks(m_fetchNode, m_fetchBase.base(), batch);
         batch.clear();
         if (m_sinceEvents.elapsed() >= YieldMs) {
             QCoreApplication::processEvents();
             m_sinceEvents.restart();
         }
+        // The node may have gone meanwhile, or the base taken with it.
+        batchBytes = m_fetchNode.isValid() ? TreeNodes->baseCost(m_fetchNode, m_fetchBase.base()) : 0;
         return m_fetchNode.isValid() && !m_abandoned;
     };
-    forEachRobotLink(tag, m_fetchBase, [&](const RobotLink &link) {
-        if (TreeNodes->linkCount() + batch.size() >= LinkCap) {
+    forEachRobotHref(tag, [&](const QString &caption) {
+        const qsizetype cost = RobotTreeModel::linkCost(caption);
+        if (TreeNodes->linkCount() + batch.size() >= LinkCap || TreeNodes->heldBytes() + batchBytes + cost > ByteCap) {
             // The tree is full: the rest of the page has nowhere to go.
             m_capped = true;
             ickHTTP1->setAction(TickHTTP::ickhttpIdle);
             return false;
         }
-        batch.append(link);
+        batch.append({caption, m_fetchBase.leadsToPage(caption)});
+        batchBytes += cost;
         return batch.size() < BatchSize || flush();
     });
     if (!batch.isEmpty())

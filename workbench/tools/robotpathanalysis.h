@@ -76,8 +76,10 @@ public:
     // While a page's links are added, the window gets its events at least this often (ms).
     int YieldMs = 50;
     static constexpr int BatchSize = 512; // links that join the tree at once
-    // The most links the tree holds: a page's links past it are not added, and a box says so.
+    // The most links the tree holds, and about the most bytes (RobotTreeModel::heldBytes): a
+    // page's links past either are not added, and a box says so.
     qsizetype LinkCap = 500000;
+    qsizetype ByteCap = qsizetype(256) * 1024 * 1024;
 
     // Commands.
     void SpeedButton4Click(); // Run
@@ -119,7 +121,7 @@ private:
     QElapsedTimer m_sinceEvents;
     QPersistentModelIndex m_fetchNode; // where the links of the page being fetched go
     QString m_fetchUrl;                     // the page read, after its redirects
-    QString m_fetchBase;                    // what its links resolve against: its first base, or itself
+    RobotLinkCheck m_fetchBase;             // what its links resolve against: its first base, or itself
     bool m_baseTaken = false;
 };
 
