@@ -8,6 +8,7 @@ Each page is made once, when the server starts:
   /moved          a 302 to a path of 200,000 bytes, which serves 4,000 relative links
   /hugebase.html  a 2 MiB page: a 1 MB <base href>, then one-byte links to the end (about 95,000)
   /plain.html     a 2 MiB page of 147,217 ordinary links
+  /distinct.html  a <base href> of 1 MB, then 2,000 links that differ (each is resolved anew)
 
     /usr/bin/time -v build/tool_robot --tree http://127.0.0.1:PORT/longbase.html >/dev/null
 
@@ -44,7 +45,13 @@ def plain_page():
     return page + b" " * max(0, 2 * MiB - len(page))
 
 
+def distinct_page():
+    page = ('<base href="%s/%s/">' % (ORIGIN, "b" * (1000000 - len(ORIGIN) - 2))).encode()
+    return page + b"".join(b"<a href=%d>" % i for i in range(2000))
+
+
 PAGES = {
+    "/distinct.html": distinct_page(),
     "/longbase.html": long_base_page(),
     LONG_PATH: b"<a href=x>" * 4000,
     "/hugebase.html": huge_base_page(),

@@ -73,7 +73,8 @@ public:
     // Fetches one page; its links go under the node selected when the fetch starts.
     void BrowseURL(const QString &url);
     bool fetching() const { return m_fetching; }
-    // While a page's links are added, the window gets its events at least this often (ms).
+    // While a page's links are added, the window gets its events at least this often (ms); at 0
+    // after every batch.
     int YieldMs = 50;
     static constexpr int BatchSize = 512; // links that join the tree at once
     // The most links the tree holds, and about the most bytes (RobotTreeModel::heldBytes): a
