@@ -14,9 +14,9 @@ Each page is made once, when the server starts:
 
 Stop the server with Ctrl-C.
 """
-import socket
 import sys
-import threading
+
+from hostile_server import read_request, serve_forever
 
 PORT = int(sys.argv[1])
 ORIGIN = "http://127.0.0.1:%d" % PORT
@@ -62,12 +62,9 @@ PAGES = {
 def serve(conn):
     # By hand: the standard library's server refuses a request line as long as the moved path.
     try:
-        request = b""
-        while b"\r\n\r\n" not in request:
-            data = conn.recv(65536)
-            if not data:
-                return
-            request += data
+        request = read_request(conn)
+        if request is None:
+            return
         target = request.split(b" ", 2)[1].decode("latin-1")
         if target == "/moved":
             conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: " + LONG_PATH.encode() + b"\r\nContent-Length: 0\r\n\r\n")
@@ -83,10 +80,4 @@ def serve(conn):
         conn.close()
 
 
-listener = socket.socket()
-listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-listener.bind(("127.0.0.1", PORT))
-listener.listen(16)
-while True:
-    connection, _ = listener.accept()
-    threading.Thread(target=serve, args=(connection,), daemon=True).start()
+serve_forever(PORT, serve)
