@@ -103,6 +103,16 @@ qsizetype RobotTreeModel::baseCost(const QModelIndex &parent, const QString &bas
     return textCost(base) + (held ? -textCost(held->base) : qsizetype(sizeof(Children)) + 16);
 }
 
+void RobotTreeModel::holdBase(const QModelIndex &parent, const QString &base)
+{
+    Node *owner = nodeOf(parent);
+    m_bytes += baseCost(parent, base);
+    if (!owner->children)
+        owner->children = std::make_unique<Children>();
+    if (!owner->children->base.isSharedWith(base) && owner->children->base != base)
+        owner->children->base = base;
+}
+
 QModelIndex RobotTreeModel::addStart(const QString &text)
 {
     if (!m_root->children)
@@ -136,13 +146,8 @@ void RobotTreeModel::appendLinks(const QModelIndex &parent, const QString &base,
     if (links.isEmpty())
         return;
     Node *owner = nodeOf(parent);
-    m_bytes += baseCost(parent, base);
-    if (!owner->children)
-        owner->children = std::make_unique<Children>();
-    Children &held = *owner->children;
-    if (!held.base.isSharedWith(base) && held.base != base)
-        held.base = base;
-    auto &children = held.nodes;
+    holdBase(parent, base);
+    auto &children = owner->children->nodes;
     const int first = int(children.size());
     const size_t capacity = children.capacity();
     beginInsertRows(parent, first, first + int(links.size()) - 1);
@@ -166,9 +171,7 @@ void RobotTreeModel::setChildBase(const QModelIndex &parent, const QString &base
     Node *owner = nodeOf(parent);
     if (!owner->children)
         return;
-    m_bytes += baseCost(parent, base);
-    if (!owner->children->base.isSharedWith(base) && owner->children->base != base)
-        owner->children->base = base;
+    holdBase(parent, base);
     const int count = owner->childCount();
     if (count == 0)
         return;

@@ -73,6 +73,8 @@ private:
     struct Node;
     struct Children;
     Node *nodeOf(const QModelIndex &index) const;
+    // Parent's children resolve against base from now on; its bytes are counted once.
+    void holdBase(const QModelIndex &parent, const QString &base);
     static void count(const Node &node, qsizetype &links, qsizetype &bytes);
 
     std::unique_ptr<Node> m_root;
