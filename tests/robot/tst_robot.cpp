@@ -140,6 +140,8 @@ private slots:
     void oneFetchAtATime();
     void expandAllKeyFetchesOnePageAfterAnother();
     void expandAllKeyWhileBusyGivesOneBox();
+    void expandAllKeyEndsWithStopOrClose_data();
+    void expandAllKeyEndsWithStopOrClose();
     void deletingThePageBeingFetchedStopsIt();
     void closingDuringAFetchStopsIt();
     void userAnswersChallengeOnly_data();
@@ -885,6 +887,41 @@ void TestRobot::expandAllKeyWhileBusyGivesOneBox()
     const QModelIndex first = child(top(w, 0), 0);
     QVERIFY(unfetched(first));
     QVERIFY(!w.TreeView1->isExpanded(first));
+}
+
+void TestRobot::expandAllKeyEndsWithStopOrClose_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Stop") << false;
+    QTest::newRow("close") << true;
+}
+
+void TestRobot::expandAllKeyEndsWithStopOrClose()
+{
+    // Stop or closing the window during the first page ends the pages still to come.
+    QFETCH(bool, close);
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    scriptFourPages(server);
+    server.script("/p1.html", slowPage());
+    TForm4 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, server.url("/four.html"));
+    const QModelIndex root = top(w, 0);
+    w.TreeView1->setCurrentIndex(root);
+    whenever(&w, [&] { return count(child(root, 0)) == 1; },
+             [&] { close ? w.SpeedButton3Click() : w.SpeedButton2Click(); });
+    QTest::keyClick(w.TreeView1, Qt::Key_Asterisk);
+    QTRY_VERIFY(count(child(root, 0)) == 1 && !w.fetching());
+    QTest::qWait(50);
+    QCOMPARE(targets(server), (QList<QByteArray>{"/four.html", "/p1.html"}));
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(w.isVisible(), !close);
+    for (int row : {1, 3, 4})
+        QVERIFY(unfetched(child(root, row)));
+    if (!close)
+        QVERIFY(!w.TreeView1->isExpanded(child(root, 1)));
 }
 
 void TestRobot::deletingThePageBeingFetchedStopsIt()
