@@ -38,14 +38,33 @@ def cookie_answer(request, challenge):
     return head + cookies + b"Content-Length: 0\r\nConnection: close\r\n\r\n"
 
 
+def read_request(conn):
+    """The request's head, or None when the connection closed before it ended."""
+    request = b""
+    while b"\r\n\r\n" not in request:
+        data = conn.recv(65536)
+        if not data:
+            return None
+        request += data
+    return request
+
+
+def serve_forever(port, serve, *args):
+    """Accepts connections on 127.0.0.1:port, each served by serve(conn, *args) in a thread."""
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", port))
+    listener.listen(16)
+    while True:
+        conn, _ = listener.accept()
+        threading.Thread(target=serve, args=(conn,) + args, daemon=True).start()
+
+
 def serve(conn, mode):
     try:
-        request = b""
-        while b"\r\n\r\n" not in request:
-            data = conn.recv(65536)
-            if not data:
-                return
-            request += data
+        request = read_request(conn)
+        if request is None:
+            return
         if mode in ("cookies", "cookies-challenge"):
             conn.sendall(cookie_answer(request, mode == "cookies-challenge"))
         elif mode == "endless":
@@ -70,14 +89,7 @@ def serve(conn, mode):
 
 
 def main():
-    port, mode = int(sys.argv[1]), sys.argv[2]
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", port))
-    listener.listen(16)
-    while True:
-        conn, _ = listener.accept()
-        threading.Thread(target=serve, args=(conn, mode), daemon=True).start()
+    serve_forever(int(sys.argv[1]), serve, sys.argv[2])
 
 
 if __name__ == "__main__":

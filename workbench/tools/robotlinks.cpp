@@ -97,23 +97,38 @@ QString robotLinkUrl(const QString &caption, const QString &base)
     return isLeafLink(value) ? QString() : resolveRobotLink(base, value);
 }
 
-void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::function<bool(const RobotLink &)> &found)
+void forEachRobotHref(const MarkupTag &tag, const std::function<bool(const QString &)> &found)
 {
     if (tag.name.compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
         return;
     for (const MarkupAttribute &attribute : tag.attributes) {
         if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) != 0)
             continue;
-        // The caption shows the markup; the URL is what the page says.
         const QString raw = attribute.value();
-        const QString value = decodeAttributeValue(raw);
-        if (isLeafLink(value)) {
-            found(RobotLink{raw, QString()});
-            return;
-        }
-        if (!found(RobotLink{raw, resolveRobotLink(base, value)}))
+        if (!found(raw) || isLeafLink(decodeAttributeValue(raw)))
             return;
     }
+}
+
+void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::function<bool(const RobotLink &)> &found)
+{
+    forEachRobotHref(tag, [&](const QString &raw) { return found(RobotLink{raw, robotLinkUrl(raw, base)}); });
+}
+
+RobotLinkCheck::RobotLinkCheck(const QString &base) : m_base(base) {}
+
+bool RobotLinkCheck::leadsToPage(const QString &caption)
+{
+    // Under a short base an answer costs about as much as looking it up.
+    constexpr qsizetype longBase = 1024;
+    if (m_base.size() < longBase)
+        return !robotLinkUrl(caption, m_base).isEmpty();
+    const auto known = m_known.constFind(caption);
+    if (known != m_known.cend())
+        return *known;
+    const bool leads = !robotLinkUrl(caption, m_base).isEmpty();
+    m_known.insert(caption, leads);
+    return leads;
 }
 
 QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &base)

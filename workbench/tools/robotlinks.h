@@ -2,6 +2,7 @@
 #pragma once
 #include "markup.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -24,6 +25,26 @@ struct RobotLink
 QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &base);
 // The same, one link at a time, for tags with very many links; found returns false to stop.
 void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::function<bool(const RobotLink &)> &found);
+
+// The HREF values of one start tag, as written, by the rules of robotLinksOfTag: found is called
+// for each in order (a leaf link ends the tag) and returns false to stop.
+void forEachRobotHref(const MarkupTag &tag, const std::function<bool(const QString &caption)> &found);
+
+// Whether the links of one page lead to a page to fetch (robotLinkUrl gives a URL), for a tree
+// that keeps each link's caption and the page's base instead of its URL. Under a long base the
+// answers are remembered per caption: each costs the base's length, and a page may repeat one
+// link thousands of times under a base of a megabyte.
+class RobotLinkCheck
+{
+public:
+    explicit RobotLinkCheck(const QString &base = {});
+    const QString &base() const { return m_base; }
+    bool leadsToPage(const QString &caption);
+
+private:
+    QString m_base;
+    QHash<QString, bool> m_known;
+};
 
 // The URL of a link node with this caption (an HREF value as written) under the base URL: empty
 // for a leaf link, else the value's characters resolved (see resolveRobotLink).
