@@ -74,10 +74,12 @@ constexpr int kLiteral = QTextFormat::UserProperty + 3;
 constexpr std::array<QStringView, 7> kForms = {u"", u"\r\n", u"\r", u"\n", u"\u2029", u"\ufdd0", u"\ufdd1"};
 constexpr char kNewEnd = 0, kCrLf = 1, kCr = 2, kLf = 3;
 
-QTextCharFormat literalFormat()
+// A character format that says one thing of a break; none for a new line end.
+QTextCharFormat breakFormat(int property, int value)
 {
     QTextCharFormat format;
-    format.setProperty(kLiteral, true);
+    if (value != 0)
+        format.setProperty(property, value);
     return format;
 }
 
@@ -150,6 +152,7 @@ LongLineTextEdit::LongLineTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 
 void LongLineTextEdit::setLongLineText(const QString &text)
 {
+    const QScopedValueRollback inserting(m_inserting, true);
     const bool undo = document()->isUndoRedoEnabled();
     setPlainText(QString());
     document()->setUndoRedoEnabled(false);
@@ -177,12 +180,10 @@ void LongLineTextEdit::insertLongLines(QTextCursor &cursor, const QString &text,
     cursor.removeSelectedText();
     const int from = cursor.position();
     const QTextBlockFormat blockFormat = cursor.blockFormat();
-    QTextCharFormat pieceBreak;
-    pieceBreak.setProperty(kPiece, true);
     auto piece = pieceBreaks.cbegin();
     auto mark = lineMarks.cbegin();
     qsizetype lineEnds = 0;
-    auto nextForm = [&] { return lineEnds < forms.size() ? int(forms[lineEnds++]) : (++lineEnds, int(kNewEnd)); };
+    auto nextForm = [&] { return lineEnds < forms.size() ? int(forms[lineEnds++]) : int(kNewEnd); };
     // Characters go in runs of one format; only a line separator needs a format of its own.
     QTextCharFormat run;
     qsizetype runStart = 0;
@@ -196,24 +197,13 @@ void LongLineTextEdit::insertLongLines(QTextCursor &cursor, const QString &text,
         if (c == u'\n') {
             flush(i);
             runStart = i + 1;
-            if (piece != pieceBreaks.cend() && *piece == i) {
-                ++piece;
-                cursor.insertBlock(blockFormat, pieceBreak);
-            } else {
-                QTextCharFormat lineEnd;
-                if (const int form = nextForm())
-                    lineEnd.setProperty(kForm, form);
-                cursor.insertBlock(blockFormat, lineEnd);
-            }
+            const bool isPiece = piece != pieceBreaks.cend() && *piece == i;
+            piece += isPiece ? 1 : 0;
+            cursor.insertBlock(blockFormat, isPiece ? breakFormat(kPiece, 1) : breakFormat(kForm, nextForm()));
         } else if (c == QChar::LineSeparator) {
-            QTextCharFormat format;
-            if (mark != lineMarks.cend() && *mark == i) {
-                ++mark;
-                if (const int form = nextForm())
-                    format.setProperty(kForm, form);
-            } else {
-                format = literalFormat();
-            }
+            const bool isMark = mark != lineMarks.cend() && *mark == i;
+            mark += isMark ? 1 : 0;
+            const QTextCharFormat format = isMark ? breakFormat(kForm, nextForm()) : breakFormat(kLiteral, 1);
             if (format != run) {
                 flush(i);
                 run = format;
@@ -222,13 +212,12 @@ void LongLineTextEdit::insertLongLines(QTextCursor &cursor, const QString &text,
     }
     flush(shown.size());
     // The text's first and last lines joined those around the cursor.
-    cutLongBlocks(from, cursor.position());
+    cutBlocks(longBlocks(from, cursor.position()));
     cursor.endEditBlock();
 }
 
-void LongLineTextEdit::cutLongBlocks(int from, int to)
+QList<int> LongLineTextEdit::longBlocks(int from, int to) const
 {
-    // From the last block back, so that the positions of those before stay.
     QList<int> starts;
     const QTextBlock last = document()->findBlock(to);
     for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
@@ -237,16 +226,19 @@ void LongLineTextEdit::cutLongBlocks(int from, int to)
         if (block == last)
             break;
     }
+    return starts;
+}
+
+void LongLineTextEdit::cutBlocks(const QList<int> &starts)
+{
     QTextCursor cursor(document());
     for (const int start : starts) {
         const QTextBlock block = document()->findBlock(start);
         const QTextBlockFormat format = block.blockFormat();
-        QTextCharFormat pieceBreak;
-        pieceBreak.setProperty(kPiece, true);
         const QList<qsizetype> cuts = longLineCuts(block.text());
         for (auto cut = cuts.crbegin(); cut != cuts.crend(); ++cut) {
             cursor.setPosition(start + int(*cut));
-            cursor.insertBlock(format, pieceBreak);
+            cursor.insertBlock(format, breakFormat(kPiece, 1));
         }
     }
 }
@@ -260,20 +252,14 @@ void LongLineTextEdit::cutGrownLines()
     // Undo and redo bring back blocks as they were cut; an edit here would end the redo.
     if (document()->isRedoAvailable())
         return;
-    bool grown = false;
-    const QTextBlock last = document()->findBlock(to);
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && !grown; block = block.next()) {
-        grown = block.length() - 1 > kLayoutPieceLength;
-        if (block == last)
-            break;
-    }
-    if (!grown)
+    const QList<int> starts = longBlocks(from, to);
+    if (starts.isEmpty())
         return;
-    // The cut belongs to the edit that made the line long: one undo takes back both.
+    // The cut belongs to the edit that made the line long: undo takes back both at once.
     const QScopedValueRollback inserting(m_inserting, true);
     QTextCursor cursor(document());
     cursor.joinPreviousEditBlock();
-    cutLongBlocks(from, to);
+    cutBlocks(starts);
     cursor.endEditBlock();
 }
 
@@ -309,7 +295,7 @@ void LongLineTextEdit::keyPressEvent(QKeyEvent *event)
         }
         if (event->matches(QKeySequence::InsertLineSeparator)) {
             QTextCursor cursor = textCursor();
-            cursor.insertText(QString(QChar::LineSeparator), literalFormat());
+            cursor.insertText(QString(QChar::LineSeparator), breakFormat(kLiteral, 1));
             setTextCursor(cursor);
             ensureCursorVisible();
             return;
@@ -329,7 +315,7 @@ QString LongLineTextEdit::held(int from, int to, QStringView lineBreak, bool own
     out.reserve(to - from);
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
         // The break before the block lies in the range.
-        if (block.position() > from && !block.charFormat().boolProperty(kPiece))
+        if (block.position() > from && block.charFormat().intProperty(kPiece) == 0)
             out += lineEnd(block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -339,7 +325,7 @@ QString LongLineTextEdit::held(int from, int to, QStringView lineBreak, bool own
                 continue;
             QString text = fragment.text().mid(start - fragment.position(), end - start);
             const QTextCharFormat format = fragment.charFormat();
-            if (!format.boolProperty(kLiteral))
+            if (format.intProperty(kLiteral) == 0)
                 text.replace(QChar::LineSeparator, lineEnd(format).toString());
             out += text;
         }
@@ -361,7 +347,7 @@ int LongLineTextEdit::pieceBreaks() const
 {
     int breaks = 0;
     for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next())
-        breaks += block.charFormat().boolProperty(kPiece) ? 1 : 0;
+        breaks += block.charFormat().intProperty(kPiece) != 0 ? 1 : 0;
     return breaks;
 }
 

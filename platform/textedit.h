@@ -46,7 +46,7 @@ public:
     QString textWithOwnLineEnds(QStringView newLineEnd) const;
     // The selected text, lines separated by lineBreak.
     QString selectedHeldText(QStringView lineBreak = u"\n") const;
-    // A line end where the cursor stands, as Enter makes it: the cursor's block goes on after it.
+    // Breaks the line where the cursor stands with a new line end, as Enter does.
     void insertLineEnd();
     // The line break between the lines the clipboard takes (LF unless told otherwise).
     void setCopyLineBreak(const QString &lineBreak) { m_copyLineBreak = lineBreak; }
@@ -66,8 +66,10 @@ private:
     // Inserts text (lines separated by LF, CR LF or CR) at the cursor as one edit: long lines
     // cut, many short lines joined; with ownForms, each line end keeps its form.
     void insertLongLines(QTextCursor &cursor, const QString &text, bool ownForms);
-    // Cuts the blocks that reach into the range and are longer than a layout piece.
-    void cutLongBlocks(int from, int to);
+    // The starts of the blocks that reach into the range and are longer than a layout piece,
+    // the last first; cutBlocks() cuts them into pieces.
+    QList<int> longBlocks(int from, int to) const;
+    void cutBlocks(const QList<int> &starts);
     void cutGrownLines();
 
     QTextCursor m_grown; // the range changed since the last cut, if any

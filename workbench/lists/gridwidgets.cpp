@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <optional>
 
 namespace {
 // Cell texts hold CR LF; Qt's text drawing and editors know only LF.
@@ -74,9 +75,12 @@ public:
         m_cell = cellText;
         moveCursor(QTextCursor::End);
     }
-    bool changed() const { return cellText() != m_cell; }
-    // The cell's text with the user's edits in it.
-    QString cellText() const { return textWithOwnLineEnds(u"\r\n"); }
+    // The cell's text with the user's edits in it, when they changed it.
+    std::optional<QString> editedCell() const
+    {
+        QString text = textWithOwnLineEnds(u"\r\n");
+        return text == m_cell ? std::nullopt : std::optional<QString>(std::move(text));
+    }
     bool linkCell = false;
 
 protected:
@@ -148,8 +152,8 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         if (auto *box = dynamic_cast<CellEditor *>(editor)) {
-            if (box->changed())
-                model->setData(index, box->cellText(), Qt::EditRole);
+            if (const std::optional<QString> text = box->editedCell())
+                model->setData(index, *text, Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
