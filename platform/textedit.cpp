@@ -88,9 +88,12 @@ QTextCharFormat breakFormat(int property, int value)
 // result are the document's.
 QString lineFeedsOnly(const QString &text, QByteArray *forms)
 {
-    auto form = [](QChar c) {
-        const auto at = std::find(kForms.cbegin() + kCr, kForms.cend(), QStringView(&c, 1));
-        return at == kForms.cend() ? kNewEnd : char(at - kForms.cbegin());
+    // A character that makes a line end by itself: its form, else kNewEnd.
+    auto form = [](QChar c) -> char {
+        for (char f = kCr; f < char(kForms.size()); ++f)
+            if (kForms[f].front() == c)
+                return f;
+        return kNewEnd;
     };
     if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return c != u'\n' && form(c) != kNewEnd; })) {
         if (forms)
@@ -319,11 +322,12 @@ QString LongLineTextEdit::held(int from, int to, QStringView lineBreak, bool own
             out += lineEnd(block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const int start = qMax(from, fragment.position());
-            const int end = qMin(to, fragment.position() + fragment.length());
+            const int at = fragment.position(); // a search of the document's fragments
+            const int start = qMax(from, at);
+            const int end = qMin(to, at + fragment.length());
             if (start >= end)
                 continue;
-            QString text = fragment.text().mid(start - fragment.position(), end - start);
+            QString text = fragment.text().mid(start - at, end - start);
             const QTextCharFormat format = fragment.charFormat();
             if (format.intProperty(kLiteral) == 0)
                 text.replace(QChar::LineSeparator, lineEnd(format).toString());
