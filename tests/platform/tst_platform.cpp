@@ -33,7 +33,7 @@
 
 namespace {
 // How text comes into a long-line box.
-enum class Entry { Paste, Drop, Typed };
+enum class Entry { Paste, Drop, Typed, Cut };
 } // namespace
 Q_DECLARE_METATYPE(Entry)
 
@@ -790,6 +790,9 @@ void TestPlatform::longLinesEnterAlike_data()
     const QString pieces = run(5 * kLayoutPieceLength, u'0');
     QTest::newRow("pieces deleted") << Entry::Typed << pieces << 19900 << 19800 << "\b"
                                     << QString(pieces).remove(100, 19800);
+    // Cut from the box's menu: no key, the cut comes once the event loop runs.
+    QTest::newRow("cut across a line end") << Entry::Cut << two << 3010 << 20 << QString()
+                                           << QString(two).remove(2990, 20);
     // Qt keeps the last block's format where a removal starts at a block's start.
     QTest::newRow("deleted from a line start into a piece") << Entry::Typed << "first\n" + pieces << 6 + 5000 << 5000
                                                            << "\b" << "first\n" + pieces.mid(5000);
@@ -845,6 +848,8 @@ void TestPlatform::longLinesEnterAlike()
         QApplication::sendEvent(box.viewport(), &enter);
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(box.viewport(), &drop);
+    } else if (entry == Entry::Cut) {
+        box.cut();
     } else {
         for (const QChar c : entered) {
             if (c == u'\b')
@@ -855,6 +860,7 @@ void TestPlatform::longLinesEnterAlike()
     }
     QCOMPARE(box.heldText(), expected);
     QVERIFY2(longest() <= kLayoutPieceLength, qPrintable(QString::number(longest())));
+    QCOMPARE(box.heldText(), expected); // and once cut
     box.selectAll();
     box.copySelection();
     QCOMPARE(QApplication::clipboard()->text(), expected);
