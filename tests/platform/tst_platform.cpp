@@ -8,10 +8,14 @@
 #include "programfolder.h"
 #include "safewrite.h"
 #include "settings.h"
+#include "printing.h"
+#include "textedit.h"
 #include "textlines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -26,6 +30,12 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+// How text comes into a long-line box.
+enum class Entry { Paste, Drop, Typed, Cut };
+} // namespace
+Q_DECLARE_METATYPE(Entry)
 
 class TestPlatform : public QObject
 {
@@ -73,6 +83,8 @@ private slots:
     void frontPageReadsOnlyInsideTheWeb_data();
     void frontPageReadsOnlyInsideTheWeb();
     void lateBindingErrors();
+    void longLinesEnterAlike_data();
+    void longLinesEnterAlike();
 
 private:
     // The user's and the machine's configuration folders of this test (XDG_CONFIG_HOME and the
@@ -863,6 +875,117 @@ void TestPlatform::boxCaptions()
     QCOMPARE(platformShown, caption);
     // The platform adds the application's display name to every caption it is given, once one is set.
     QVERIFY(QGuiApplication::applicationDisplayName() != title);
+}
+
+void TestPlatform::longLinesEnterAlike_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("position"); // in the text; -1 at the end
+    QTest::addColumn<int>("selected"); // characters before the position
+    QTest::addColumn<QString>("entered"); // typed: "\b" is Backspace
+    QTest::addColumn<QString>("expected");
+    auto run = [](qsizetype length, char16_t from) {
+        QString text;
+        for (qsizetype i = 0; i < length; ++i)
+            text += QChar(char16_t(from + i % 10));
+        return text;
+    };
+    // Another program's line ends, a line separator and a no-break space of the text.
+    const QString clip = run(10000, u'0') + "\r\nsecond " + run(6000, u'a') + u'\u2028' + u'\u00a0' + "\rthird";
+    const QString held = run(10000, u'0') + "\nsecond " + run(6000, u'a') + u'\u2028' + u'\u00a0' + "\nthird";
+    QTest::newRow("pasted") << Entry::Paste << "before\nafter" << 3 << 0 << clip << "bef" + held + "ore\nafter";
+    QTest::newRow("dropped") << Entry::Drop << "before\nafter" << 3 << 0 << clip << "bef" + held + "ore\nafter";
+    const QString line = "x" + run(kLayoutPieceLength - 6, u'0');
+    QTest::newRow("typed past a piece") << Entry::Typed << line << -1 << 0 << "abcdefghijkl" << line + "abcdefghijkl";
+    const QString two = run(3000, u'a') + '\n' + run(3000, u'A');
+    QTest::newRow("line end deleted") << Entry::Typed << two << 3001 << 0 << "\b" << QString(two).remove(3000, 1);
+    const QString pieces = run(5 * kLayoutPieceLength, u'0');
+    QTest::newRow("pieces deleted") << Entry::Typed << pieces << 19900 << 19800 << "\b"
+                                    << QString(pieces).remove(100, 19800);
+    // Cut from the box's menu: no key, the cut comes once the event loop runs.
+    QTest::newRow("cut across a line end") << Entry::Cut << two << 3010 << 20 << QString()
+                                           << QString(two).remove(2990, 20);
+    // Qt keeps the last block's format where a removal starts at a block's start.
+    QTest::newRow("deleted from a line start into a piece") << Entry::Typed << "first\n" + pieces << 6 + 5000 << 5000
+                                                           << "\b" << "first\n" + pieces.mid(5000);
+    QTest::newRow("pasted over pieces") << Entry::Paste << pieces << 19900 << 19800 << clip
+                                        << pieces.left(100) + held + pieces.mid(19900);
+}
+
+// Whichever way text comes into the box, a long line is held in pieces, the text stays exact,
+// and undo and redo bring back each state as it was.
+void TestPlatform::longLinesEnterAlike()
+{
+    QFETCH(Entry, entry);
+    QFETCH(QString, start);
+    QFETCH(int, position);
+    QFETCH(int, selected);
+    QFETCH(QString, entered);
+    QFETCH(QString, expected);
+    LongLineTextEdit box;
+    box.resize(400, 300);
+    box.show();
+    box.setLongLineText(start);
+    // The document's position of a position in the text: a piece break is none of the text.
+    auto at = [&](int textPosition) {
+        const QString raw = box.document()->toRawText();
+        int i = 0;
+        for (int j = 0; j < textPosition; ++i)
+            j += raw[i] != QChar::ParagraphSeparator || start[j] == u'\n' ? 1 : 0;
+        return i;
+    };
+    auto longest = [&] {
+        QCoreApplication::processEvents();
+        int length = 0;
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+            length = qMax(length, block.length() - 1);
+        return length;
+    };
+    QTextCursor cursor = box.textCursor();
+    if (position < 0) {
+        cursor.movePosition(QTextCursor::End);
+    } else {
+        cursor.setPosition(at(position - selected));
+        cursor.setPosition(at(position), QTextCursor::KeepAnchor);
+    }
+    box.setTextCursor(cursor);
+    if (entry == Entry::Paste) {
+        QApplication::clipboard()->setText(entered);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    } else if (entry == Entry::Drop) {
+        QMimeData data;
+        data.setText(entered);
+        const QPoint at = box.cursorRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box.viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box.viewport(), &drop);
+    } else if (entry == Entry::Cut) {
+        box.cut();
+    } else {
+        for (const QChar c : entered) {
+            if (c == u'\b')
+                QTest::keyClick(&box, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(&box, QString(c));
+        }
+    }
+    QCOMPARE(box.heldText(), expected);
+    QVERIFY2(longest() <= kLayoutPieceLength, qPrintable(QString::number(longest())));
+    QCOMPARE(box.heldText(), expected); // and once cut
+    box.selectAll();
+    box.copySelection();
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+
+    while (box.document()->isUndoAvailable())
+        box.undo();
+    QCOMPARE(box.heldText(), start);
+    QVERIFY2(longest() <= kLayoutPieceLength, qPrintable(QString::number(longest())));
+    while (box.document()->isRedoAvailable())
+        box.redo();
+    QCOMPARE(box.heldText(), expected);
+    QVERIFY2(longest() <= kLayoutPieceLength, qPrintable(QString::number(longest())));
 }
 
 QTEST_MAIN(TestPlatform)
