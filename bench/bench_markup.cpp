@@ -29,7 +29,9 @@ QByteArray pathological(int kind, qsizetype size)
     case 0: return QByteArray(size, '<');                                 // nothing but openers
     case 1: return "<a href=\"" + QByteArray(size, 'x') + "\">";          // one huge value
     case 2: return "<!--" + QByteArray(size, '-') + "-->";                // a comment of dashes
-    default: return QByteArray(size / 2, 'a').replace('a', "<a").left(size); // many unended names
+    case 3: return QByteArray(size / 2, 'a').replace('a', "<a").left(size); // many unended names
+    case 4: return "<script>" + QByteArray(size / 16, 'a').replace('a', "<!--<script>-</").left(size); // escapes in and out
+    default: return "<title>" + QByteArray(size / 8, 'a').replace('a', "</title").left(size); // end tags that never end
     }
 }
 
@@ -53,7 +55,7 @@ void BM_Pathological(benchmark::State &state) { scan(state, pathological(int(sta
 } // namespace
 
 BENCHMARK(BM_OrdinaryPage)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Complexity(benchmark::oN);
-BENCHMARK(BM_Pathological)->ArgsProduct({{256 << 10, 1 << 20, 4 << 20}, {0, 1, 2, 3}});
+BENCHMARK(BM_Pathological)->ArgsProduct({{256 << 10, 1 << 20, 4 << 20}, {0, 1, 2, 3, 4, 5}});
 
 namespace {
 // The file read and fed as a page arrives from the network: a piece at a time, nothing kept.

@@ -16,9 +16,11 @@
 // to the output on a line of its own: its depth, a tab, its caption, a tab, its URL. A caption
 // may hold any character: a backslash, a tab, a line break or another control character in it
 // is written as in C ("\\", "\t", "\n", "\r", "\x1F"), so that a line stays one node. Boxes go
-// to the error stream.
+// to the error stream. With --summary it prints only the number of nodes and the bytes the tree
+// holds, for pages whose printed tree would be too large to read (a long base makes every URL
+// as long): run under /usr/bin/time -v, it gives the memory one or more Runs take.
 //
-//   QT_QPA_PLATFORM=offscreen tool_robot --tree URL [--expand N] [--runs N]
+//   QT_QPA_PLATFORM=offscreen tool_robot --tree URL [--expand N] [--runs N] [--summary]
 #include "guarded.h"
 #include "messages.h"
 #include "robotpathanalysis.h"
@@ -108,7 +110,7 @@ QModelIndex nextToExpand(const QTreeView *view)
     return {};
 }
 
-int printTree(QApplication &app, const QString &url, int runs, int expansions)
+int printTree(QApplication &app, const QString &url, int runs, int expansions, bool summary)
 {
     ConsoleMessages boxes(err);
     setMessages(&boxes);
@@ -132,7 +134,13 @@ int printTree(QApplication &app, const QString &url, int runs, int expansions)
         while (w.fetching());
     }
     const QAbstractItemModel *model = view->model();
-    for (QModelIndex at = model->index(0, 0); at.isValid(); at = nextInTree(model, at))
+    if (summary) {
+        qsizetype nodes = 0;
+        for (QModelIndex at = model->index(0, 0); at.isValid(); at = nextInTree(model, at))
+            ++nodes;
+        out << nodes << " nodes, " << w.TreeNodes->heldBytes() << " bytes held\n";
+    }
+    for (QModelIndex at = model->index(0, 0); at.isValid() && !summary; at = nextInTree(model, at))
         out << depthOf(at) << '\t' << oneLine(at.data().toString()) << '\t' << urlOf(at) << '\n';
     out.flush();
     setMessages(nullptr);
@@ -181,7 +189,7 @@ int main(int argc, char *argv[])
     if (!arguments.isEmpty()) {
         QString url;
         int runs = 1, expansions = 0;
-        bool usable = true;
+        bool usable = true, summary = false;
         for (int i = 0; i < arguments.size() && usable; ++i) {
             const QString &option = arguments[i];
             const bool hasValue = i + 1 < arguments.size();
@@ -192,15 +200,17 @@ int main(int argc, char *argv[])
                 runs = arguments[++i].toInt(&number);
             else if (option == QLatin1String("--expand") && hasValue)
                 expansions = arguments[++i].toInt(&number);
+            else if (option == QLatin1String("--summary"))
+                summary = true;
             else
                 usable = false;
             usable = usable && number && runs >= 0 && expansions >= 0;
         }
         if (!usable || url.isEmpty()) {
-            err << "usage: tool_robot [--tree URL [--expand N] [--runs N]]" << Qt::endl;
+            err << "usage: tool_robot [--tree URL [--expand N] [--runs N] [--summary]]" << Qt::endl;
             return 2;
         }
-        return printTree(app, url, runs, expansions);
+        return printTree(app, url, runs, expansions, summary);
     }
 
     ConsoleMessages boxes(out);

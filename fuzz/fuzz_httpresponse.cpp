@@ -1,7 +1,8 @@
 // Feeds arbitrary server bytes to the HTTP response reader, whole and in pieces of random sizes,
 // reads its body in pieces of random sizes, and checks that the reading does not depend on how the bytes
 // came, that no body piece is larger than asked, that the response ends exactly once, that no
-// control character reaches the head, and that the reader holds no more than its bounds.
+// control character reaches the head, that a final answer's code lies in 200-599, and that the
+// reader holds no more than its bounds.
 #include "httpresponse.h"
 
 #include <cstdint>
@@ -99,6 +100,8 @@ Outcome run(const QByteArray &bytes, HttpResponseReader::Kind kind, qint64 piece
     reader.close();
     check(reader.read(1024).isEmpty() && reader.isFinished() && reader.failed() == failed);
     checkHead(reader);
+    // Whatever three digits were sent, a final answer's code is one of the classes it is read by.
+    check(!reader.hasHead() || (reader.statusCode() >= 200 && reader.statusCode() <= 599));
     outcome.statusLine = reader.statusLine();
     outcome.headers = reader.headers();
     outcome.failed = reader.failed();

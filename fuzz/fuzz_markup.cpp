@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the start-tag scanner, whole and in pieces, and checks that the
 // pieces give the same tags, that the scanner never holds more than one tag's worth of bytes,
 // and that the robot's link and base resolution (character references decoded) takes every
-// value it is given: a link is an http or https URL (its scheme as written, in any case) or
-// none, a base an absolute URL or none.
+// value it is given: a link is an http or https URL (its scheme as written, in any case) that
+// the HTTP client takes as it is, or none; a base an absolute URL with a host, or none.
+// fuzz_markup.dict holds the markup that switches the scanner's states:
+//   fuzz_markup -dict=fuzz/fuzz_markup.dict CORPUS
+#include "httpclient.h"
 #include "markup.h"
 #include "robotlinks.h"
 
@@ -21,12 +24,23 @@ QStringList scan(const uint8_t *data, size_t size, size_t piece)
         for (const MarkupAttribute &a : tag.attributes)
             text += QLatin1Char(' ') + a.name + QLatin1Char('=') + a.value();
         tags.append(text);
-        for (const RobotLink &link : robotLinksOfTag(tag, QStringLiteral("http://h:8080/d/p.html?q=1")))
-            if (!link.url.isEmpty() && !link.url.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
+        for (const RobotLink &link : robotLinksOfTag(tag, QStringLiteral("http://h:8080/d/p.html?q=1"))) {
+            if (link.url.isEmpty())
+                continue;
+            if (!link.url.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
                 std::abort();
+            try {
+                TickHTTP::checkedUrl(link.url);
+            } catch (const EHttpError &) {
+                std::abort();
+            }
+        }
         const std::optional<QString> base = robotBaseOfTag(tag, QStringLiteral("http://h/d/"));
-        if (base && !base->isEmpty() && QUrl::fromEncoded(base->toUtf8(), QUrl::StrictMode).isRelative())
-            std::abort();
+        if (base && !base->isEmpty()) {
+            const QUrl url = QUrl::fromEncoded(base->toUtf8(), QUrl::StrictMode);
+            if (url.isRelative() || url.host().isEmpty())
+                std::abort();
+        }
     };
     scanner.OnBeginElement = [&](const MarkupTag &tag) { report(tag, false); };
     scanner.OnEmptyElement = [&](const MarkupTag &tag) { report(tag, true); };

@@ -19,3 +19,6 @@ bool canEncode(const QString &text, char32_t *offending = nullptr);
 
 // A page copy is the web's own page: UTF-8 when the bytes are valid UTF-8, Windows-1252 otherwise.
 QString decodePageText(const QByteArray &bytes);
+// True when decodePageText takes bytes for UTF-8 and they go beyond ASCII: Windows-1252 text
+// with these bytes ("\u00c3\u00a9" is C3 A9) would be read back as other text.
+bool readsAsUtf8(const QByteArray &bytes);

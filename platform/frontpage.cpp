@@ -1,6 +1,7 @@
 // The local stand-in for the web authoring server: a web folder, its meta information file
 // and the Editor's open page, offered as an automation server.
 #include "frontpage.h"
+#include "codec.h"
 #include "paths.h"
 #include "programfiles.h"
 #include "safewrite.h"
@@ -50,43 +51,120 @@ QString withSlash(QString s)
     return s;
 }
 
-class ExplorerServer : public AutomationServer
+// The web's settings file as it stands on disk, a user may edit it by hand: its lines end at
+// CR LF, LF or CR, each keeps its own line end, and the whole file is one encoding (UTF-8 when
+// its bytes are valid UTF-8, Windows-1252 otherwise), so a save can leave every line it does not
+// change byte for byte.
+class MetaFile
 {
 public:
-    explicit ExplorerServer(FrontPageConfig c) : m_web(std::move(c)) {}
-    QVariant invoke(const QString &method, QVariantList &args) override
+    struct Line
     {
-        auto arg = [&](int i) { return i < args.size() ? args[i].toString() : QString(); };
-        if (method.compare(QLatin1String("vtiGetWebMetaInfo"), Qt::CaseInsensitive) == 0)
-            return m_web.metaInfo(arg(0));
-        if (method.compare(QLatin1String("vtiPutWebMetaInfo"), Qt::CaseInsensitive) == 0) {
-            m_web.putMetaInfo(arg(0));
-            return {};
+        QString text;
+        QByteArray bytes; // as on disk, without the line end; empty for a changed line
+        QByteArray end;   // "\r\n", "\n", "\r", or nothing on a last line without one
+        bool changed = false;
+    };
+    QList<Line> lines;
+
+    explicit MetaFile(const QByteArray &bytes)
+    {
+        m_utf8 = bytes.isValidUtf8();
+        qsizetype from = 0;
+        if (m_utf8 && bytes.startsWith(kBom)) {
+            m_bom = kBom;
+            from = m_bom.size();
         }
-        if (method.compare(QLatin1String("vtiGetDocToFile"), Qt::CaseInsensitive) == 0) {
-            m_web.copyDocToFile(arg(0), arg(1));
-            return {};
+        while (from < bytes.size()) {
+            qsizetype stop = from;
+            while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
+                ++stop;
+            qsizetype next = stop;
+            if (next < bytes.size() && bytes[next++] == '\r' && next < bytes.size() && bytes[next] == '\n')
+                ++next;
+            Line line;
+            line.bytes = bytes.mid(from, stop - from);
+            line.end = bytes.mid(stop, next - stop);
+            line.text = m_utf8 ? QString::fromUtf8(line.bytes) : cp1252::decode(line.bytes);
+            lines.append(std::move(line));
+            from = next;
         }
-        notSupported(method);
+    }
+
+    void setText(qsizetype i, const QString &text)
+    {
+        lines[i].text = text;
+        lines[i].bytes.clear();
+        lines[i].changed = true;
+    }
+
+    // A new last line, ended as the file ends its lines; a file that ended without a line end
+    // still does.
+    void append(const QString &text)
+    {
+        QByteArray end = "\n";
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (!it->end.isEmpty()) {
+                end = it->end;
+                break;
+            }
+        Line line{text, {}, end, true};
+        if (!lines.isEmpty() && lines.last().end.isEmpty()) {
+            lines.last().end = end;
+            line.end.clear();
+        }
+        lines.append(std::move(line));
+    }
+
+    // The file with its changed lines in its own encoding. Where that cannot hold a new text, or
+    // would make the file read back as other text (Windows-1252 bytes that are valid UTF-8 as a
+    // whole), every line is written in UTF-8 instead, its text kept.
+    QByteArray bytes() const
+    {
+        if (!m_utf8) {
+            bool fits = true;
+            for (const Line &l : lines)
+                fits = fits && (!l.changed || cp1252::canEncode(l.text));
+            if (fits) {
+                const QByteArray out = join(false, false);
+                if (readsBack(out))
+                    return out;
+            }
+        }
+        const QByteArray out = join(true, !m_utf8);
+        if (!readsBack(out))
+            throw EOleError(QStringLiteral("FrontPage: the value cannot be stored as text in the web's settings file"));
+        return out;
     }
 
 private:
-    FrontPageWeb m_web;
-};
+    static constexpr char kBom[] = "\xEF\xBB\xBF";
+    bool m_utf8 = true;
+    QByteArray m_bom;
 
-class EditorServer : public AutomationServer
-{
-public:
-    explicit EditorServer(FrontPageConfig c) : m_config(std::move(c)) {}
-    QVariant invoke(const QString &method, QVariantList &) override
+    QByteArray join(bool utf8, bool reencodeAll) const
     {
-        if (method.compare(QLatin1String("vtiGetTopPageURL"), Qt::CaseInsensitive) == 0)
-            return m_config.pageUrl;
-        notSupported(method);
+        QByteArray out = m_bom;
+        for (const Line &l : lines) {
+            if (l.changed || reencodeAll)
+                out += utf8 ? l.text.toUtf8() : cp1252::encode(l.text);
+            else
+                out += l.bytes;
+            out += l.end;
+        }
+        return out;
     }
 
-private:
-    FrontPageConfig m_config;
+    bool readsBack(const QByteArray &bytes) const
+    {
+        const MetaFile again(bytes);
+        if (again.lines.size() != lines.size())
+            return false;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (again.lines[i].text != lines[i].text)
+                return false;
+        return true;
+    }
 };
 
 FrontPageConfig checkedConfig()
@@ -96,6 +174,39 @@ FrontPageConfig checkedConfig()
         throw EOleError(QStringLiteral("Server execution failed: the FrontPage web folder \"%1\" does not exist").arg(c.webFolder));
     return c;
 }
+
+// Both servers hold no web of their own: each call reads the settings as they are then, so
+// that every object, whenever it was made, addresses the web and the page open at that moment.
+class ExplorerServer : public AutomationServer
+{
+public:
+    QVariant invoke(const QString &method, QVariantList &args) override
+    {
+        auto arg = [&](int i) { return i < args.size() ? args[i].toString() : QString(); };
+        auto is = [&](const char *name) { return method.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        if (!is("vtiGetWebMetaInfo") && !is("vtiPutWebMetaInfo") && !is("vtiGetDocToFile"))
+            notSupported(method);
+        FrontPageWeb web(checkedConfig());
+        if (is("vtiGetWebMetaInfo"))
+            return web.metaInfo(arg(0));
+        if (is("vtiPutWebMetaInfo"))
+            web.putMetaInfo(arg(0));
+        else
+            web.copyDocToFile(arg(0), arg(1));
+        return {};
+    }
+};
+
+class EditorServer : public AutomationServer
+{
+public:
+    QVariant invoke(const QString &method, QVariantList &) override
+    {
+        if (method.compare(QLatin1String("vtiGetTopPageURL"), Qt::CaseInsensitive) == 0)
+            return FrontPageConfig::fromSettings().pageUrl;
+        notSupported(method);
+    }
+};
 } // namespace
 
 FrontPageConfig FrontPageConfig::sampleWeb()
@@ -123,22 +234,21 @@ FrontPageWeb::FrontPageWeb(FrontPageConfig config) : m_config(std::move(config))
     m_config.webUrl = withSlash(m_config.webUrl);
 }
 
-QStringList FrontPageWeb::metaLines() const
+QByteArray FrontPageWeb::metaBytes() const
 {
     QFile f(resolvePath(m_config.webFolder + metaFileName()));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    return f.readAll();
 }
 
 QMap<QString, QString> FrontPageWeb::readMeta() const
 {
     QMap<QString, QString> meta;
-    const QStringList lines = metaLines();
-    for (const QString &line : lines) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
+    for (const MetaFile::Line &line : MetaFile(metaBytes()).lines) {
+        const qsizetype eq = line.text.indexOf(QLatin1Char('='));
         if (eq > 0)
-            meta.insert(line.left(eq).toLower(), unescapeValue(line.mid(eq + 1)));
+            meta.insert(line.text.left(eq).toLower(), unescapeValue(line.text.mid(eq + 1)));
     }
     return meta;
 }
@@ -156,29 +266,32 @@ void FrontPageWeb::putMetaInfo(const QString &nameColonValue)
     const QString name = nameColonValue.left(colon).toLower();
     if (name.contains(QLatin1Char('=')) || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
         throw EOleError(QStringLiteral("FrontPage: \"%1\" is not a valid variable name").arg(name));
+    const QString value = nameColonValue.mid(colon + 1);
     // The file keeps its lines as they stand: only the line that a read takes the value from (the
     // last of that name) is rewritten, and a name the file lacks gets a line at the end.
-    QStringList lines = metaLines();
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    const QString value = escapeValue(nameColonValue.mid(colon + 1));
+    MetaFile file(metaBytes());
     qsizetype at = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
-        if (eq > 0 && lines[i].left(eq).toLower() == name)
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        const QString &text = file.lines[i].text;
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        if (eq > 0 && text.left(eq).toLower() == name)
             at = i;
     }
     if (at >= 0) {
         // A value the line already gives stays written as it is (a hand-written lone "\"
         // included): a save the user made no change to leaves the file alone.
-        const qsizetype eq = lines[at].indexOf(QLatin1Char('='));
-        if (unescapeValue(lines[at].mid(eq + 1)) == nameColonValue.mid(colon + 1))
+        const QString &text = file.lines[at].text;
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        if (unescapeValue(text.mid(eq + 1)) == value)
             return;
-        lines[at] = lines[at].left(eq + 1) + value;
+        file.setText(at, text.left(eq + 1) + escapeValue(value));
+    } else {
+        // An absent name reads as empty already.
+        if (value.isEmpty())
+            return;
+        file.append(name + QLatin1Char('=') + escapeValue(value));
     }
-    else
-        lines.append(name + QLatin1Char('=') + value);
-    writeOwnFileSafely(m_config.webFolder + metaFileName(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    writeOwnFileSafely(m_config.webFolder + metaFileName(), file.bytes());
 }
 
 QString FrontPageWeb::pageFile(const QString &pageUrl) const
@@ -207,8 +320,12 @@ void FrontPageWeb::copyDocToFile(const QString &pageUrl, const QString &localPat
 
 void registerFrontPageStandIn()
 {
-    registerAutomationServer(QStringLiteral("FrontPage.Explorer"),
-                             [] { return std::make_shared<ExplorerServer>(checkedConfig()); });
-    registerAutomationServer(QStringLiteral("FrontPage.Editor"),
-                             [] { return std::make_shared<EditorServer>(checkedConfig()); });
+    registerAutomationServer(QStringLiteral("FrontPage.Explorer"), [] {
+        checkedConfig();
+        return std::make_shared<ExplorerServer>();
+    });
+    registerAutomationServer(QStringLiteral("FrontPage.Editor"), [] {
+        checkedConfig();
+        return std::make_shared<EditorServer>();
+    });
 }

@@ -39,11 +39,12 @@ public:
     const FrontPageConfig &config() const { return m_config; }
 
 private:
-    QStringList metaLines() const; // the file's lines; none when it cannot be read
+    QByteArray metaBytes() const; // the file as it stands; nothing when it cannot be read
     QMap<QString, QString> readMeta() const;
     FrontPageConfig m_config;
 };
 
 // Registers "FrontPage.Explorer" and "FrontPage.Editor" with servers over the web of the
-// settings. Creating either fails with a clear message when the web folder does not exist.
+// settings, read anew at every call. Creating either, and every Explorer call, fails with a
+// clear message when the web folder does not exist.
 void registerFrontPageStandIn();

@@ -1,6 +1,8 @@
 // The HTTP client TickHTTP: synchronous GETs for the caller with the transfer events, time-out,
 // body cap, redirects, authentication on challenge and downloads that replace a file only when whole.
 #include "httpclient.h"
+#include "cookiejar.h"
+#include "safewrite.h"
 #include "httptransport.h"
 #include "urlwire.h"
 #include "paths.h"
@@ -10,7 +12,6 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -135,54 +136,6 @@ QString proxyName(const QNetworkProxy &proxy)
            + QString::number(proxy.port());
 }
 
-// A cookie one of a Get's responses set: kept for that Get alone, sent back to the host that set
-// it and to no other. Domain, Path, expiry and the other attributes are not honoured.
-struct Cookie
-{
-    QString host;
-    QByteArray name;
-    QByteArray value;
-};
-
-// Takes the name=value pairs of a response's Set-Cookie lines; a later value replaces an earlier
-// one of the same name in its place. A pair holding a control character is dropped, as it would
-// go out in a request head.
-void keepCookies(QList<Cookie> &cookies, const QString &host, const HttpTransport &response)
-{
-    auto plain = [](const QByteArray &text) {
-        return std::none_of(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; });
-    };
-    for (const auto &[name, line] : response.headers()) {
-        if (name.compare("Set-Cookie", Qt::CaseInsensitive) != 0)
-            continue;
-        const qsizetype semicolon = line.indexOf(';');
-        const QByteArray pair = semicolon < 0 ? line : line.left(semicolon);
-        const qsizetype equals = pair.indexOf('=');
-        if (equals < 0)
-            continue;
-        Cookie cookie{host, pair.left(equals).trimmed(), pair.mid(equals + 1).trimmed()};
-        if (cookie.name.isEmpty() || !plain(cookie.name) || !plain(cookie.value))
-            continue;
-        const auto same = std::find_if(cookies.begin(), cookies.end(), [&cookie](const Cookie &kept) {
-            return kept.name == cookie.name && kept.host.compare(cookie.host, Qt::CaseInsensitive) == 0;
-        });
-        if (same != cookies.end())
-            same->value = cookie.value;
-        else
-            cookies.append(cookie);
-    }
-}
-
-// The Cookie header for a request to host; empty when no cookie belongs to it.
-QByteArray cookieHeader(const QList<Cookie> &cookies, const QString &host)
-{
-    QByteArrayList pairs;
-    for (const Cookie &cookie : cookies)
-        if (cookie.host.compare(host, Qt::CaseInsensitive) == 0)
-            pairs.append(cookie.name + '=' + cookie.value);
-    return pairs.join("; ");
-}
-
 bool challengesBasic(const HttpTransport &response)
 {
     static const QRegularExpression basic(QStringLiteral("(^|,)\\s*basic(\\s|,|$)"), QRegularExpression::CaseInsensitiveOption);
@@ -212,9 +165,9 @@ struct TickHTTP::Transfer
     QTimer timer;
     QDeadlineTimer deadline;
     HttpTransport *transport = nullptr;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<SafeFileWriter> file;
     QUrl url;
-    QString shown; // the URL in messages: as it went out, escapes and all
+    QString shown; // the hop's URL in messages: as it went out, escapes and all
     Hop hop;
     QNetworkProxy proxy;
     End end = Running;
@@ -223,7 +176,7 @@ struct TickHTTP::Transfer
     qint64 received = 0;
     bool started = false;
     bool answeredChallenge = false; // on the hop at hand
-    QList<Cookie> cookies;
+    CookieJar cookies;
     bool pumping = false;       // the body is being read and handed to the events
     bool finishPending = false; // the transport ended while it was
     QString failure; // set when the response is not the one asked for
@@ -278,8 +231,11 @@ QUrl TickHTTP::checkedUrl(const QString &text)
     // Strict parsing of the wire form: a tolerant parse would re-encode every escape of a URL
     // that holds one bare "%", and the values in it would reach the server encoded twice.
     QUrl url = urlAsWritten(text.trimmed());
-    if (!url.isValid())
-        throw EHttpError(QStringLiteral("The URL \"%1\" cannot be taken apart (%2)").arg(text, url.errorString()));
+    if (!url.isValid()) {
+        // The parser has no words for a port it read but we refused.
+        const QString reason = url.errorString().isEmpty() ? QStringLiteral("its port is past 65535") : url.errorString();
+        throw EHttpError(QStringLiteral("The URL \"%1\" cannot be taken apart (%2)").arg(text, reason));
+    }
     const QString scheme = url.scheme().toLower();
     if (url.isRelative() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         throw EHttpError(QStringLiteral("The URL \"%1\" is not an http or https URL").arg(text));
@@ -383,10 +339,11 @@ void TickHTTP::get()
     t.url = d->url;
     t.shown = QString::fromUtf8(firstHop.wire);
     if (!LocalFile.isEmpty()) {
-        const QString path = resolvePath(LocalFile);
-        t.file = std::make_unique<QSaveFile>(path);
-        if (!t.file->open(QIODevice::WriteOnly))
-            throw EHttpError(QStringLiteral("Cannot write \"%1\": %2").arg(path, t.file->errorString()));
+        try {
+            t.file = std::make_unique<SafeFileWriter>(resolvePath(LocalFile));
+        } catch (const EFileError &e) {
+            throw EHttpError(e.message());
+        }
     }
 
     d->busy = true;
@@ -487,7 +444,7 @@ void TickHTTP::get()
     auto readHead = [this, &t, &follow, &startResponse, &send] {
         if (t.started)
             return;
-        keepCookies(t.cookies, t.hop.url.host(), *t.transport);
+        t.cookies.keep(t.hop.url.host(), t.transport->headers());
         const int code = t.transport->statusCode();
         if (code == 401 && !User.isEmpty() && !t.answeredChallenge && sameOrigin(t.hop.url, t.url)
             && challengesBasic(*t.transport)) {
@@ -534,11 +491,15 @@ void TickHTTP::get()
             }
             if (!chunk.isEmpty()) {
                 t.received += chunk.size();
-                if (t.file && is2xx(d->statusCode) && t.file->write(chunk) != chunk.size()) {
-                    t.fileError = t.file->errorString();
-                    t.stop(Transfer::FileFailed);
-                    running = false;
-                    break;
+                if (t.file && is2xx(d->statusCode)) {
+                    try {
+                        t.file->write(chunk);
+                    } catch (const EFileError &e) {
+                        t.fileError = e.message();
+                        t.stop(Transfer::FileFailed);
+                        running = false;
+                        break;
+                    }
                 }
                 running = deliver([&] { emit OnTransfer(t.received, chunk); });
             }
@@ -575,13 +536,14 @@ void TickHTTP::get()
             t.transport->deleteLater(); // we may be inside its signal
         }
         t.hop = hop;
+        t.shown = QString::fromUtf8(hop.wire);
         t.proxy = proxy;
         t.answeredChallenge = withCredentials;
         HttpTransport::Request request = requestFor(hop, proxy);
         request.headers = headers;
         if (withCredentials)
             request.headers.append({QByteArray("Authorization"), "Basic " + (User + QLatin1Char(':') + Password).toUtf8().toBase64()});
-        const QByteArray cookie = cookieHeader(t.cookies, hop.url.host());
+        const QByteArray cookie = t.cookies.header(hop.url.host());
         if (!cookie.isEmpty())
             request.headers.append({QByteArray("Cookie"), cookie});
         t.transport = new HttpTransport;
@@ -632,34 +594,37 @@ void TickHTTP::get()
 
     QString failure;
     const QString url = t.shown;
+    const QString throughProxy = viaProxy ? QStringLiteral(" through the proxy ") + proxyName(t.proxy) : QString();
     switch (t.end) {
     case Transfer::TimedOut:
-        failure = QStringLiteral("The request to %1 timed out after %2 ms").arg(url).arg(timeoutMs);
+        failure = QStringLiteral("The request to %1 timed out after %2 ms%3").arg(url, QString::number(timeoutMs), throughProxy);
         break;
     case Transfer::TooLarge:
-        failure = QStringLiteral("The response from %1 is larger than %2 bytes").arg(url).arg(BodyCap);
+        failure = QStringLiteral("The response from %1%2 is larger than %3 bytes").arg(url, throughProxy, QString::number(BodyCap));
         break;
     case Transfer::FileFailed:
-        failure = QStringLiteral("Cannot write \"%1\": %2").arg(t.file->fileName(), t.fileError);
+        failure = t.fileError;
         break;
     default:
         if (!t.failure.isEmpty())
             failure = t.failure;
-        else if (!transportError.isEmpty() && viaProxy)
-            failure = QStringLiteral("Cannot get %1 through the proxy %2: %3").arg(url, proxyName(t.proxy), transportError);
         else if (!transportError.isEmpty())
-            failure = QStringLiteral("Cannot get %1: %2").arg(url, transportError);
+            failure = QStringLiteral("Cannot get %1%2: %3").arg(url, throughProxy, transportError);
         else if (responded && d->statusCode == 407 && askedProxy)
-            failure = QStringLiteral("Cannot get %1 through the proxy %2: the proxy refused the request (%3)")
-                          .arg(url, proxyName(t.proxy), d->statusLine);
+            failure = QStringLiteral("Cannot get %1%2: the proxy refused the request (%3)").arg(url, throughProxy, d->statusLine);
         else if (responded && !is2xx(d->statusCode))
             failure = QStringLiteral("The server at %1 answered \"%2\"").arg(url, d->statusLine);
         else if (!responded)
             failure = QStringLiteral("Cannot get %1: no response").arg(url);
         break;
     }
-    if (failure.isEmpty() && t.file && !t.file->commit())
-        failure = QStringLiteral("Cannot write \"%1\": %2").arg(t.file->fileName(), t.file->errorString());
+    if (failure.isEmpty() && t.file) {
+        try {
+            t.file->commit();
+        } catch (const EFileError &e) {
+            failure = e.message();
+        }
+    }
     t.file.reset(); // an uncommitted download is discarded, the old file stays
 
     // From here on the events run in the caller's frame: an error of a handler simply travels on.

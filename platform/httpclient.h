@@ -43,14 +43,16 @@ public:
 // MaxRedirects, only to http or https, never from https to http; a 3xx without a Location, or
 // with an empty one, is the answer); the events and StatusLine belong to the last response.
 // Cookies the Get's responses set go back on its later requests to the same host; they are held
-// for that Get alone. An abandoned Get delivers no further event. An error escaping an event
-// handler ends the transfer and the Get raises it.
+// for that Get alone, the newest of them within the bounds of CookieJar. An abandoned Get delivers
+// no further event. An error escaping an event handler ends the transfer and the Get raises it.
+// The error of a request that failed after a redirect names the URL of the hop that failed.
 //
 // Every request goes out on a connection of its own, its target the URL's path and query
 // exactly in their wire form (see urlWireForm): no escape is decoded or re-cased, no "." or ".."
 // segment removed. Through ProxyServer a plain http URL is requested in full from the proxy,
 // an https one through a tunnel the proxy opens. The error of a request that failed through
-// the proxy names it, and so does that of a 407, which only the proxy sends to a request in full.
+// the proxy names it (a time-out and a body past BodyCap too), and so does that of a 407, which
+// only the proxy sends to a request in full.
 class TickHTTP : public QObject
 {
     Q_OBJECT
@@ -92,6 +94,7 @@ public:
     // The last response's status line as the server sent it ("HTTP/1.0 202", its reason phrase
     // read as UTF-8 where it is valid UTF-8 and as Latin-1 otherwise); empty when none arrived.
     QString StatusLine() const;
+    // A three-digit code outside 100-599 ("HTTP/1.1 600") is taken for a server error: 500.
     int StatusCode() const;
     // The URL the last response came from: URL, or where its redirects led, as it was requested
     // (in its wire form, without user name, password and fragment); empty when no response

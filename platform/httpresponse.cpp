@@ -3,13 +3,28 @@
 #include "httpresponse.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value of a length written in digits of the base, leading zeros and all; -1 when there are
+// no digits, another character, or a value past max. One pass, whatever the number of zeros.
+qint64 lengthValue(QByteArrayView digits, int base, qint64 max)
+{
+    if (digits.isEmpty())
+        return -1;
+    qint64 value = 0;
+    for (const char c : digits) {
+        const int digit = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : base;
+        if (digit >= base || value > (max - digit) / base)
+            return -1;
+        value = value * base + digit;
+    }
+    return value;
+}
 
 // Values of every header of that name, split at commas, trimmed, empty ones dropped.
 QList<QByteArray> listValues(const HttpResponseReader::Headers &headers, const char *name)
@@ -146,12 +161,14 @@ void HttpResponseReader::headLine(QByteArray line)
         const bool wellFormed = line.size() >= 12 && line.startsWith("HTTP/") && isDigit(line[5]) && line[6] == '.'
                                 && isDigit(line[7]) && line[8] == ' ' && isDigit(line[9]) && isDigit(line[10])
                                 && isDigit(line[11]) && (line.size() == 12 || line[12] == ' ');
-        const int code = wellFormed ? line.mid(9, 3).toInt() : 0;
-        if (code < 100 || code > 599) {
+        if (!wellFormed) {
             fail(QStringLiteral("%1 sent a malformed status line").arg(sender()));
             return;
         }
-        m_status = code;
+        // A code no class defines ("099", "600", "999") is an answer all the same: the server
+        // errs, and the line it sent is kept as for any other answer.
+        const int code = line.mid(9, 3).toInt();
+        m_status = code >= 100 && code <= 599 ? code : 500;
         m_statusLine = line;
         return;
     }
@@ -221,14 +238,16 @@ void HttpResponseReader::startBody()
     }
     const QList<QByteArray> lengths = listValues(m_headers, "Content-Length");
     if (!lengths.isEmpty() || hasHeader("Content-Length")) {
-        const QByteArray &first = lengths.value(0);
-        const bool valid = !first.isEmpty() && first.size() <= 18 && std::all_of(first.begin(), first.end(), isDigit)
-                           && std::all_of(lengths.begin(), lengths.end(), [&first](const QByteArray &v) { return v == first; });
+        // Every value the same number, however written ("5, 005").
+        const qint64 length = lengthValue(lengths.value(0), 10, MaxContentLength);
+        const bool valid = length >= 0 && std::all_of(lengths.begin(), lengths.end(), [length](const QByteArray &v) {
+                               return lengthValue(v, 10, MaxContentLength) == length;
+                           });
         if (!valid) {
             fail(QStringLiteral("the server sent a malformed Content-Length"));
             return;
         }
-        m_remaining = first.toLongLong();
+        m_remaining = length;
         if (m_remaining == 0) {
             m_state = Done;
             return;
@@ -268,14 +287,12 @@ QByteArray HttpResponseReader::read(qint64 max)
                 const qsizetype extension = line.indexOf(';');
                 if (extension >= 0)
                     line.truncate(extension);
-                const QByteArray size = line.trimmed();
-                bool ok = !size.isEmpty() && size.size() <= 15
-                          && std::all_of(size.begin(), size.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-                if (!ok) {
+                const qint64 size = lengthValue(line.trimmed(), 16, MaxChunkSize);
+                if (size < 0) {
                     fail(QStringLiteral("the server sent a malformed chunk size"));
                     break;
                 }
-                m_remaining = size.toLongLong(&ok, 16);
+                m_remaining = size;
                 m_chunkStep = m_remaining > 0 ? ChunkData : Trailers;
                 break;
             }

@@ -37,6 +37,10 @@ public:
     // are a few dozen bytes each, so an endless stream of them ends within a few KiB.
     static constexpr int MaxInterimHeads = 32;
     static constexpr qsizetype ReadBufferBytes = 256 * 1024;
+    // The largest lengths taken, past any body a server sends (an exabyte, a petabyte chunk);
+    // written with any number of leading zeros.
+    static constexpr qint64 MaxContentLength = 999'999'999'999'999'999;
+    static constexpr qint64 MaxChunkSize = 0xFFF'FFFF'FFFF'FFFF;
     static_assert(ReadBufferBytes >= MaxHeadBytes, "a head that fits must fit into the buffer");
 
     explicit HttpResponseReader(Kind kind = Response);
@@ -54,6 +58,7 @@ public:
     // The final head's first line as the server sent it, without its line end (a bare CR there
     // reads as a blank).
     QByteArray statusLine() const { return m_statusLine; }
+    // A three-digit code outside 100-599 reads as 500: a client takes it for a server error.
     int statusCode() const { return m_status; }
     const Headers &headers() const { return m_headers; }
     QByteArray header(QByteArrayView name) const; // the first one; name without regard to case

@@ -35,6 +35,29 @@ constexpr qsizetype KeptBytes = 64 * 1024;
 constexpr size_t KeptAttributes = 256;
 constexpr qsizetype KeptNameUnits = 4 * 1024;
 
+// Elements whose text runs to their own end tag, tags and comments in it being text.
+constexpr QByteArrayView kScript("script");
+constexpr QByteArrayView kRawElements[] = {kScript, "style", "title", "textarea"};
+
+// A byte that matches a lower-case ASCII letter in either case.
+bool sameLetter(char c, char lower) { return (c | 0x20) == lower; }
+
+QByteArrayView rawElementNamed(QByteArrayView name)
+{
+    for (const QByteArrayView raw : kRawElements)
+        if (name.size() == raw.size() && std::equal(name.begin(), name.end(), raw.begin(), sameLetter))
+            return raw;
+    return {};
+}
+
+// Where the next of two bytes stands, or end.
+const char *findEither(const char *p, const char *end, char a, char b)
+{
+    while (p < end && *p != a && *p != b)
+        ++p;
+    return p;
+}
+
 bool isAscii(QByteArrayView bytes)
 {
     for (const char c : bytes)
@@ -83,6 +106,7 @@ void MarkupScanner::reset()
 void MarkupScanner::startTag(bool endTag)
 {
     m_endTag = endTag;
+    m_rawElement = {};
     m_dropped = false;
     m_tagBytes = 0;
     m_bytes.clear(); // keeps its room
@@ -102,6 +126,14 @@ void MarkupScanner::startValue()
 {
     if (keeping() && m_attributeCount > 0)
         m_spans[size_t(m_attributeCount - 1)].value = qsizetype(m_bytes.size());
+}
+
+void MarkupScanner::matchName(State state, State unmatched, State matched)
+{
+    m_matched = 0;
+    m_unmatched = unmatched;
+    m_doubleEscapeTo = matched;
+    m_state = state;
 }
 
 void MarkupScanner::drop()
@@ -137,7 +169,9 @@ void MarkupScanner::take(const char *p, qsizetype n)
 void MarkupScanner::emitTag(bool empty)
 {
     const auto &report = empty ? OnEmptyElement : OnBeginElement;
-    m_state = State::Text;
+    // A raw text element opens its text also when the tag closes itself, or is too long to keep.
+    m_rawName = m_rawElement;
+    m_state = m_rawName.isEmpty() ? State::Text : m_rawName == kScript ? State::ScriptData : State::RawText;
     if (!keeping() || !report) {
         startTag(false);
         return;
@@ -242,6 +276,8 @@ void MarkupScanner::feed(QByteArrayView chunk)
                 p = takeRun(p, end, TagNameStops);
                 continue;
             }
+            if (!m_endTag && !m_dropped)
+                m_rawElement = rawElementNamed(QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())));
             if (isSpace(c))
                 m_state = State::BeforeAttrName;
             else if (c == '/')
@@ -408,11 +444,131 @@ void MarkupScanner::feed(QByteArrayView chunk)
         case State::CommentEnd:
             if (c == '>') {
                 m_state = State::Text;
+            } else if (c == '!') {
+                m_state = State::CommentEndBang;
             } else if (c != '-') {
                 m_state = State::Comment;
                 consume = false;
             }
             break;
+        case State::CommentEndBang:
+            if (c == '-') {
+                m_state = State::CommentEndDash;
+            } else if (c == '>') {
+                m_state = State::Text;
+            } else {
+                m_state = State::Comment;
+                consume = false;
+            }
+            break;
+        case State::RawText:
+        case State::ScriptData: {
+            const void *lt = memchr(p, '<', size_t(end - p));
+            if (!lt) {
+                p = end;
+                continue;
+            }
+            p = static_cast<const char *>(lt);
+            m_state = m_state == State::RawText ? State::RawLessThan : State::ScriptLessThan;
+            break;
+        }
+        case State::RawLessThan:
+        case State::ScriptLessThan: {
+            const State text = m_state == State::RawLessThan ? State::RawText : State::ScriptData;
+            if (c == '/') {
+                matchName(State::RawEndTagName, text);
+            } else if (c == '!' && text == State::ScriptData) {
+                m_state = State::ScriptEscapeStart;
+            } else {
+                m_state = text;
+                consume = false;
+            }
+            break;
+        }
+        case State::ScriptEscapeStart:
+        case State::ScriptEscapeStartDash:
+            if (c == '-') {
+                m_state = m_state == State::ScriptEscapeStart ? State::ScriptEscapeStartDash : State::ScriptEscapedDashDash;
+            } else {
+                m_state = State::ScriptData;
+                consume = false;
+            }
+            break;
+        case State::ScriptEscaped:
+        case State::ScriptDoubleEscaped: {
+            const char *stop = findEither(p, end, '-', '<');
+            if (stop == end) {
+                p = end;
+                continue;
+            }
+            p = stop;
+            const bool doubled = m_state == State::ScriptDoubleEscaped;
+            if (*p == '-')
+                m_state = doubled ? State::ScriptDoubleEscapedDash : State::ScriptEscapedDash;
+            else
+                m_state = doubled ? State::ScriptDoubleEscapedLessThan : State::ScriptEscapedLessThan;
+            break;
+        }
+        case State::ScriptEscapedDash:
+        case State::ScriptEscapedDashDash:
+        case State::ScriptDoubleEscapedDash:
+        case State::ScriptDoubleEscapedDashDash: {
+            const bool doubled = m_state == State::ScriptDoubleEscapedDash || m_state == State::ScriptDoubleEscapedDashDash;
+            const bool dashDash = m_state == State::ScriptEscapedDashDash || m_state == State::ScriptDoubleEscapedDashDash;
+            if (c == '-')
+                m_state = doubled ? State::ScriptDoubleEscapedDashDash : State::ScriptEscapedDashDash;
+            else if (c == '<')
+                m_state = doubled ? State::ScriptDoubleEscapedLessThan : State::ScriptEscapedLessThan;
+            else if (c == '>' && dashDash)
+                m_state = State::ScriptData; // "-->" ends the escape
+            else
+                m_state = doubled ? State::ScriptDoubleEscaped : State::ScriptEscaped;
+            break;
+        }
+        case State::ScriptEscapedLessThan:
+            if (c == '/') {
+                matchName(State::RawEndTagName, State::ScriptEscaped);
+            } else if (isAlpha(c)) {
+                matchName(State::ScriptDoubleEscapeName, State::ScriptEscaped, State::ScriptDoubleEscaped);
+                consume = false;
+            } else {
+                m_state = State::ScriptEscaped;
+                consume = false;
+            }
+            break;
+        case State::ScriptDoubleEscapedLessThan:
+            if (c == '/') {
+                matchName(State::ScriptDoubleEscapeName, State::ScriptDoubleEscaped, State::ScriptEscaped);
+            } else {
+                m_state = State::ScriptDoubleEscaped;
+                consume = false;
+            }
+            break;
+        case State::RawEndTagName:
+        case State::ScriptDoubleEscapeName: {
+            // Letters that stop matching the name are text, and so is what follows them.
+            const QByteArrayView name = m_state == State::RawEndTagName ? m_rawName : kScript;
+            if (m_matched < name.size()) {
+                if (sameLetter(c, name[m_matched])) {
+                    ++m_matched;
+                } else {
+                    m_state = m_unmatched;
+                    consume = false;
+                }
+            } else if (!isSpace(c) && c != '/' && c != '>') {
+                m_state = m_unmatched;
+                consume = false;
+            } else if (m_state == State::ScriptDoubleEscapeName) {
+                m_state = m_doubleEscapeTo;
+            } else {
+                // The element's end tag: read on as any end tag, to its ">".
+                m_rawName = {};
+                startTag(true);
+                m_state = State::BeforeAttrName;
+                consume = false;
+            }
+            break;
+        }
         case State::BogusComment: {
             const void *gt = memchr(p, '>', size_t(end - p));
             if (!gt) {

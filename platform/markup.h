@@ -36,11 +36,17 @@ struct MarkupTag
 // where the last one ended, so a tag split anywhere (even inside a quoted value or a UTF-8
 // sequence) is reported once, whole, as soon as its ">" arrives.
 //
-// What is reported: start tags ("<name ...>") only. End tags, comments ("<!-- ... -->"),
-// declarations ("<!DOCTYPE ...>", "<? ... ?>"), and tags that close themselves with a "/"
-// right before the ">" are not (they go to OnEmptyElement). A "/" that ends an unquoted value
+// What is reported: start tags ("<name ...>") only. End tags, comments ("<!-- ... -->" or
+// "--!>"), declarations ("<!DOCTYPE ...>", "<? ... ?>"), and tags that close themselves with a
+// "/" right before the ">" are not (they go to OnEmptyElement). A "/" that ends an unquoted value
 // belongs to the value, as browsers read it: <a href=/dir/> is a start tag whose href is
 // "/dir/". A tag that never ends is not reported. A ">" inside a quoted value does not end the tag.
+//
+// The text of script, style, title and textarea is read as HTML reads it: it runs to the
+// element's own end tag (its name in any case, then a blank, "/" or ">"), and what looks like a
+// tag or a comment in it is text. In a script, "<!--" starts an escape in which a further
+// "<script>" hides the next "</script>" too, up to the escape's "-->". Such an element opens
+// its text also when written with "/>".
 //
 // Names are decoded when the tag is complete, values when asked for, each as UTF-8 when its bytes
 // are valid UTF-8 and as Windows-1252 otherwise. Entity references stay as written.
@@ -92,6 +98,25 @@ private:
         CommentEndDash,
         CommentEnd,
         BogusComment,       // "<!...>", "<?...>", "</ ...>": skipped to ">"
+        CommentEndBang,     // after "--!"
+        // The text of title, textarea and style, up to the element's end tag.
+        RawText,
+        RawLessThan,
+        // The text of a script, with its escapes.
+        ScriptData,
+        ScriptLessThan,
+        ScriptEscapeStart,      // after "<!"
+        ScriptEscapeStartDash,  // after "<!-"
+        ScriptEscaped,          // after "<!--"
+        ScriptEscapedDash,
+        ScriptEscapedDashDash,
+        ScriptEscapedLessThan,
+        ScriptDoubleEscaped,    // after "<script" in an escape
+        ScriptDoubleEscapedDash,
+        ScriptDoubleEscapedDashDash,
+        ScriptDoubleEscapedLessThan,
+        RawEndTagName,          // after "</" in raw text: matching the element's name
+        ScriptDoubleEscapeName, // after "<" or "</" in an escape: matching "script"
     };
 
     // Where an attribute's bytes begin in m_bytes, and where its value begins (-1: no "=" yet);
@@ -113,10 +138,20 @@ private:
     const char *takeRun(const char *p, const char *end, unsigned char stops);
     // Takes n bytes from p into the tag.
     void take(const char *p, qsizetype n);
+    // Starts matching a name in raw text (RawEndTagName or ScriptDoubleEscapeName); a name that
+    // does not match goes on as text in unmatched, "script" in matched.
+    void matchName(State state, State unmatched, State matched = State::Text);
     void drop();
     void emitTag(bool empty = false);
 
     State m_state = State::Text;
+    // The name (lower case) of the raw text element whose start tag is being read, or empty;
+    // and of the element whose text is being read, whose end tag ends it.
+    QByteArrayView m_rawElement;
+    QByteArrayView m_rawName;
+    qsizetype m_matched = 0;       // bytes of a name matched so far (RawEndTagName, ScriptDoubleEscapeName)
+    State m_unmatched = State::Text; // where a name that does not match goes on
+    State m_doubleEscapeTo = State::Text; // where a matched "script" goes on (ScriptDoubleEscapeName)
     bool m_endTag = false;
     bool m_dropped = false; // the tag grew past MaxTagBytes: read on, keep nothing
     qsizetype m_tagBytes = 0;

@@ -26,22 +26,6 @@ QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error));
     throw EFileError(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, reason(error)));
 }
 
-class TempFile
-{
-public:
-    ~TempFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!name.isEmpty())
-            ::unlink(QFile::encodeName(name).constData());
-    }
-    int fd = -1;
-    QString name;
-};
-
-enum class Links { Follow, Refuse };
-
 // A link where the program writes or reads a file of its own could have been planted by another
 // user to make this one overwrite or reveal a file of theirs: it is refused, naming the path.
 [[noreturn]] void refuseLink(const char *what, const QString &path)
@@ -77,7 +61,9 @@ mode_t sharedWithFolder(const QString &file)
     return bits;
 }
 
-void writeSafely(const QString &path, const QByteArray &bytes, Links links)
+} // namespace
+
+SafeFileWriter::SafeFileWriter(const QString &path, Links links)
 {
     QString target = resolvePath(path);
     // For a file the user names, a link stays a link: the file it points at is replaced.
@@ -86,17 +72,17 @@ void writeSafely(const QString &path, const QByteArray &bytes, Links links)
         if (info.isSymLink() && info.exists())
             target = info.canonicalFilePath();
     }
-    const QString shown = target; // what the messages name: the file the system was asked for
-    const QByteArray targetName = QFile::encodeName(target);
+    m_shown = target; // what the messages name: the file the system was asked for
+    m_target = QFile::encodeName(target);
 
     // The result gets the old file's mode, or what a new file gets.
     struct stat old;
     mode_t mode;
-    const int found = links == Links::Refuse ? ::lstat(targetName.constData(), &old) : ::stat(targetName.constData(), &old);
+    const int found = links == Links::Refuse ? ::lstat(m_target.constData(), &old) : ::stat(m_target.constData(), &old);
     if (found == 0) {
         if (S_ISLNK(old.st_mode))
-            refuseLink("Cannot write file", shown);
-        checkWritable(shown, targetName, old);
+            refuseLink("Cannot write file", m_shown);
+        checkWritable(m_shown, m_target, old);
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -106,51 +92,79 @@ void writeSafely(const QString &path, const QByteArray &bytes, Links links)
             mode |= sharedWithFolder(target);
     }
 
-    // mkstemp creates its file exclusively, so a link planted at the temporary name is never followed.
-    TempFile temp;
-    QByteArray pattern = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
-                                           + QStringLiteral(".XXXXXX"));
-    temp.fd = ::mkstemp(pattern.data());
-    if (temp.fd < 0)
-        fail("Cannot create file", shown, errno);
-    temp.name = QFile::decodeName(pattern);
-    if (::fchmod(temp.fd, mode) != 0)
-        fail("Cannot create file", shown, errno);
+    // A short name of its own rather than one made from the target's, so that a target whose
+    // name is as long as the system allows can be written too. mkstemp creates it exclusively
+    // under a name no other writer has, so a link planted there is never followed.
+    QByteArray pattern = QFile::encodeName(QFileInfo(target).absolutePath()) + "/.saving-XXXXXX";
+    m_fd = ::mkstemp(pattern.data());
+    if (m_fd < 0)
+        fail("Cannot create file", m_shown, errno);
+    if (::fchmod(m_fd, mode) != 0) {
+        // No destructor runs for a constructor that throws.
+        const int error = errno;
+        ::close(m_fd);
+        ::unlink(pattern.constData());
+        fail("Cannot create file", m_shown, error);
+    }
+    m_temp = pattern;
+}
 
+SafeFileWriter::~SafeFileWriter()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temp.isEmpty())
+        ::unlink(m_temp.constData());
+}
+
+void SafeFileWriter::write(const QByteArray &bytes)
+{
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(temp.fd, data, size_t(left));
+        const ssize_t n = ::write(m_fd, data, size_t(left));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail("Cannot write file", shown, errno);
+            fail("Cannot write file", m_shown, errno);
         }
         data += n;
         left -= n;
     }
-    if (::fsync(temp.fd) != 0 && errno != EINVAL)
-        fail("Cannot write file", shown, errno);
-    const int fd = temp.fd;
-    temp.fd = -1;
+}
+
+void SafeFileWriter::commit()
+{
+    if (::fsync(m_fd) != 0 && errno != EINVAL)
+        fail("Cannot write file", m_shown, errno);
+    const int fd = m_fd;
+    m_fd = -1;
     if (::close(fd) != 0)
-        fail("Cannot write file", shown, errno);
+        fail("Cannot write file", m_shown, errno);
     // rename replaces a name, never what a link there points at: a link planted after the check
     // above is itself replaced.
-    if (::rename(QFile::encodeName(temp.name).constData(), targetName.constData()) != 0)
-        fail("Cannot write file", shown, errno);
-    temp.name.clear();
+    if (::rename(m_temp.constData(), m_target.constData()) != 0)
+        fail("Cannot write file", m_shown, errno);
+    m_temp.clear();
+}
+
+namespace {
+void writeSafely(const QString &path, const QByteArray &bytes, SafeFileWriter::Links links)
+{
+    SafeFileWriter file(path, links);
+    file.write(bytes);
+    file.commit();
 }
 } // namespace
 
 void writeFileSafely(const QString &path, const QByteArray &bytes)
 {
-    writeSafely(path, bytes, Links::Follow);
+    writeSafely(path, bytes, SafeFileWriter::Links::Follow);
 }
 
 void writeOwnFileSafely(const QString &path, const QByteArray &bytes)
 {
-    writeSafely(path, bytes, Links::Refuse);
+    writeSafely(path, bytes, SafeFileWriter::Links::Refuse);
 }
 
 std::optional<QByteArray> readOwnFile(const QString &path)
@@ -181,20 +195,24 @@ std::optional<QByteArray> readOwnFile(const QString &path)
     return bytes;
 }
 
-WriteLock::WriteLock(const QString &lockFile, const QString &guardedFile) : m_guarded(guardedFile)
+WriteLock::WriteLock(const QString &lockFile, const QString &guardedFile) : m_shown(resolvePath(lockFile))
 {
-    const QString shown = resolvePath(lockFile);
     // Read-only: a lock file another user created stays usable without write permission on it.
     // Not blocking: a pipe planted at the name must not hold the open forever.
-    m_fd = ::open(QFile::encodeName(shown).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    m_fd = ::open(QFile::encodeName(m_shown).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         if (errno == ELOOP)
-            refuseLink("Cannot open file", shown);
-        fail("Cannot write file", m_guarded, errno);
+            refuseLink("Cannot open file", m_shown);
+        // A missing folder keeps the guarded file from being written as much as the lock: the
+        // message names the file the user knows. Anything else (a folder at the lock's name, a
+        // lock file that may not be read) is the lock file's own trouble, and names it.
+        if (errno == ENOENT || errno == ENOTDIR)
+            fail("Cannot write file", resolvePath(guardedFile), errno);
+        fail("Cannot open file", m_shown, errno);
     }
     // Every user who may write the folder must be able to open the lock to take it.
     struct stat st;
-    const mode_t readers = sharedWithFolder(shown) & (S_IRGRP | S_IROTH);
+    const mode_t readers = sharedWithFolder(m_shown) & (S_IRGRP | S_IROTH);
     if (::fstat(m_fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & readers) != readers)
         ::fchmod(m_fd, (st.st_mode & 07777) | readers);
 }
@@ -213,7 +231,7 @@ bool WriteLock::tryLock()
         if (errno == EWOULDBLOCK)
             return false;
         if (errno != EINTR)
-            fail("Cannot write file", m_guarded, errno);
+            fail("Cannot lock file", m_shown, errno);
     }
 }
 

@@ -18,6 +18,29 @@ void writeFileSafely(const QString &path, const QByteArray &bytes);
 // engine list update's files): a link at its name is refused, and neither it nor the file it
 // points at is touched. A new one may be read and written by all who may write its folder.
 void writeOwnFileSafely(const QString &path, const QByteArray &bytes);
+// A file written piece by piece (a download) by the same rules: the pieces go to a temporary
+// file beside the target, which replaces it only at commit; destroyed before that, it leaves
+// the target as it was. Each member throws EFileError naming the path and the reason.
+class SafeFileWriter
+{
+public:
+    // Follow: as writeFileSafely; Refuse: as writeOwnFileSafely.
+    enum class Links { Follow, Refuse };
+    // Checks the target and creates the temporary file.
+    explicit SafeFileWriter(const QString &path, Links links = Links::Follow);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter &) = delete;
+    SafeFileWriter &operator=(const SafeFileWriter &) = delete;
+    void write(const QByteArray &bytes);
+    void commit(); // once, after the last write
+
+private:
+    QString m_shown;
+    QByteArray m_target;
+    QByteArray m_temp; // the temporary file's name until it replaced the target
+    int m_fd = -1;
+};
+
 // Reads a file the program names itself: a link at its name is refused as above; nothing
 // when there is no such file.
 std::optional<QByteArray> readOwnFile(const QString &path);
@@ -28,7 +51,8 @@ class WriteLock
 {
 public:
     // Opens the lock file, created when missing; a link at its name is refused. Throws
-    // EFileError: "Cannot write file" naming guardedFile (the file the lock is for) and the reason.
+    // EFileError naming what failed and the reason: "Cannot write file" and guardedFile (the
+    // file the lock is for) when their folder is missing, the lock file otherwise.
     WriteLock(const QString &lockFile, const QString &guardedFile);
     ~WriteLock();
     WriteLock(const WriteLock &) = delete;
@@ -38,7 +62,7 @@ public:
 
 private:
     int m_fd = -1;
-    QString m_guarded;
+    QString m_shown;
 };
 
 // Lines as Windows-1252 text, each ended by CR LF. Refuses (Exception) a character the

@@ -6,9 +6,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVariant>
+#include <algorithm>
+#include <array>
 
 namespace {
 // In the document's raw text and in a cursor's selection, a paragraph break is U+2029; a line
@@ -56,26 +62,62 @@ QString documentText(const QString &text, QList<int> *pieceBreaks, QList<int> *l
     return out;
 }
 
-// Keeps the positions of the marks (special characters at those positions) over a change of
-// the document: the marks after it move, those it removed go. True when the marks ran out.
-bool keepMarks(QList<int> &marks, const QTextDocument *document, QChar mark, int position, int removed, int added)
+// What the document's character formats say of its breaks. A paragraph break (the character
+// that starts a block, whose format is the block's char format) is a piece break, none of the
+// text, or a line end; a line separator is a line end (of joined lines) unless it is a
+// character of the text. A line end the text came with carries its form. These are kept on the
+// characters, not on the blocks: a removal that starts at a block's start keeps the format of
+// the last block it reaches, while each break keeps its own character format.
+constexpr int kPiece = QTextFormat::UserProperty + 1;
+constexpr int kForm = QTextFormat::UserProperty + 2;
+constexpr int kLiteral = QTextFormat::UserProperty + 3;
+// The forms a line end the text came with may take, by their number; 0 is a new one.
+constexpr std::array<QStringView, 7> kForms = {u"", u"\r\n", u"\r", u"\n", u"\u2029", u"\ufdd0", u"\ufdd1"};
+constexpr char kNewEnd = 0, kCrLf = 1, kCr = 2, kLf = 3;
+
+// A character format that says one thing of a break; none for a new line end.
+QTextCharFormat breakFormat(int property, int value)
 {
-    auto first = std::lower_bound(marks.begin(), marks.end(), position);
-    auto last = std::lower_bound(first, marks.end(), position + removed);
-    if (first == marks.end())
-        return false;
-    // A change of formats reports its range as removed and added again: its marks stay.
-    if (removed == added) {
-        for (auto it = first; it != last; ++it)
-            if (document->characterAt(*it) != mark)
-                *it = -1;
-    } else {
-        std::fill(first, last, -1);
+    QTextCharFormat format;
+    if (value != 0)
+        format.setProperty(property, value);
+    return format;
+}
+
+// The text with every line end as one LF, and the form of each to forms when asked. Whatever
+// the document would take as a paragraph break is a line end here, so that positions in the
+// result are the document's.
+QString lineFeedsOnly(const QString &text, QByteArray *forms)
+{
+    // A character that makes a line end by itself: its form, else kNewEnd.
+    auto form = [](QChar c) -> char {
+        for (char f = kCr; f < char(kForms.size()); ++f)
+            if (kForms[f].front() == c)
+                return f;
+        return kNewEnd;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return c != u'\n' && form(c) != kNewEnd; })) {
+        if (forms)
+            forms->fill(kLf, text.count(QLatin1Char('\n')));
+        return text;
     }
-    for (auto it = last; it != marks.end(); ++it)
-        *it += added - removed;
-    marks.removeAll(-1);
-    return marks.isEmpty();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char f = form(text[i]);
+        if (f == kNewEnd) {
+            out += text[i];
+            continue;
+        }
+        if (f == kCr && i + 1 < text.size() && text[i + 1] == u'\n') {
+            f = kCrLf;
+            ++i;
+        }
+        out += QLatin1Char('\n');
+        if (forms)
+            forms->append(f);
+    }
+    return out;
 }
 } // namespace
 
@@ -128,86 +170,225 @@ void copyPlainText(const QString &text)
 
 LongLineTextEdit::LongLineTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) { contentsChanged(position, removed, added); });
+    // A change that leaves a block longer than a layout piece (typing, a deleted line end) is
+    // cut once the edit is done.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (m_inserting)
+            return;
+        const int last = document()->characterCount() - 1;
+        int from = qMin(position, last), to = qMin(position + added, last);
+        if (m_grown.isNull()) {
+            m_grown = QTextCursor(document());
+            QTimer::singleShot(0, this, [this] { cutGrownLines(); });
+        } else {
+            from = qMin(from, m_grown.selectionStart());
+            to = qMax(to, m_grown.selectionEnd());
+        }
+        m_grown.setPosition(from);
+        m_grown.setPosition(to, QTextCursor::KeepAnchor);
+    });
 }
 
 void LongLineTextEdit::setLongLineText(const QString &text)
 {
-    m_pieceBreaks.clear();
-    m_lineMarks.clear();
-    QList<int> pieceBreaks, lineMarks;
-    setPlainText(documentText(text, &pieceBreaks, &lineMarks));
-    m_pieceBreaks = std::move(pieceBreaks);
-    m_lineMarks = std::move(lineMarks);
-    marksChanged();
+    const QScopedValueRollback inserting(m_inserting, true);
+    const bool undo = document()->isUndoRedoEnabled();
+    setPlainText(QString());
+    document()->setUndoRedoEnabled(false);
+    QTextCursor cursor(document());
+    insertLongLines(cursor, text, true);
+    document()->setUndoRedoEnabled(undo);
+    document()->setModified(false);
+    setTextCursor(QTextCursor(document()));
 }
 
 void LongLineTextEdit::appendLongLines(const QString &text)
 {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    // The new block's separator stands at the old end; the text follows it.
-    const int base = cursor.position() + 1;
+    insertLongLines(cursor, QLatin1Char('\n') + text, true);
+}
+
+void LongLineTextEdit::insertLongLines(QTextCursor &cursor, const QString &text, bool ownForms)
+{
+    QByteArray forms;
     QList<int> pieceBreaks, lineMarks;
-    const QString shown = documentText(text, &pieceBreaks, &lineMarks);
-    cursor.insertBlock();
-    cursor.insertText(shown);
-    for (const int b : pieceBreaks)
-        m_pieceBreaks << base + b;
-    for (const int m : lineMarks)
-        m_lineMarks << base + m;
-    marksChanged();
-}
-
-void LongLineTextEdit::marksChanged()
-{
-    // Undo would put a deleted piece break or line mark back as a character of the text.
-    setUndoRedoEnabled(m_pieceBreaks.isEmpty() && m_lineMarks.isEmpty());
-}
-
-void LongLineTextEdit::contentsChanged(int position, int removed, int added)
-{
-    const bool breaksGone = keepMarks(m_pieceBreaks, document(), QChar::ParagraphSeparator, position, removed, added);
-    const bool marksGone = keepMarks(m_lineMarks, document(), QChar::LineSeparator, position, removed, added);
-    if (breaksGone || marksGone)
-        marksChanged();
-}
-
-QString LongLineTextEdit::withoutMarks(const QString &raw, int from, QStringView lineBreak) const
-{
-    if (m_pieceBreaks.isEmpty() && m_lineMarks.isEmpty())
-        return withLineBreaks(raw, lineBreak);
-    QString out;
-    out.reserve(raw.size());
-    auto piece = std::lower_bound(m_pieceBreaks.cbegin(), m_pieceBreaks.cend(), from);
-    auto mark = std::lower_bound(m_lineMarks.cbegin(), m_lineMarks.cend(), from);
-    auto isAt = [](auto &it, const QList<int> &marks, int position) {
-        while (it != marks.cend() && *it < position)
-            ++it;
-        return it != marks.cend() && *it == position;
+    const QString shown = documentText(lineFeedsOnly(text, ownForms ? &forms : nullptr), &pieceBreaks, &lineMarks);
+    const QScopedValueRollback inserting(m_inserting, true);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const int from = cursor.position();
+    const QTextBlockFormat blockFormat = cursor.blockFormat();
+    auto piece = pieceBreaks.cbegin();
+    auto mark = lineMarks.cbegin();
+    qsizetype lineEnds = 0;
+    auto nextForm = [&] { return lineEnds < forms.size() ? int(forms[lineEnds++]) : int(kNewEnd); };
+    // Characters go in runs of one format; only a line separator needs a format of its own.
+    QTextCharFormat run;
+    qsizetype runStart = 0;
+    auto flush = [&](qsizetype end) {
+        if (end > runStart)
+            cursor.insertText(shown.mid(runStart, end - runStart), run);
+        runStart = end;
     };
-    qsizetype copied = 0;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c != QChar::ParagraphSeparator && c != QChar::LineSeparator)
-            continue;
-        const int position = from + int(i);
-        const bool lineEnd = c == QChar::ParagraphSeparator ? !isAt(piece, m_pieceBreaks, position) : isAt(mark, m_lineMarks, position);
-        if (c == QChar::LineSeparator && !lineEnd)
-            continue; // a character of the text
-        out += QStringView(raw).mid(copied, i - copied);
-        copied = i + 1;
-        if (lineEnd)
-            out += lineBreak;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown[i];
+        if (c == u'\n') {
+            flush(i);
+            runStart = i + 1;
+            const bool isPiece = piece != pieceBreaks.cend() && *piece == i;
+            piece += isPiece ? 1 : 0;
+            cursor.insertBlock(blockFormat, isPiece ? breakFormat(kPiece, 1) : breakFormat(kForm, nextForm()));
+        } else if (c == QChar::LineSeparator) {
+            const bool isMark = mark != lineMarks.cend() && *mark == i;
+            mark += isMark ? 1 : 0;
+            const QTextCharFormat format = isMark ? breakFormat(kForm, nextForm()) : breakFormat(kLiteral, 1);
+            if (format != run) {
+                flush(i);
+                run = format;
+            }
+        }
     }
-    out += QStringView(raw).mid(copied);
+    flush(shown.size());
+    // The text's first and last lines joined those around the cursor.
+    cutBlocks(longBlocks(from, cursor.position()));
+    cursor.endEditBlock();
+}
+
+QList<int> LongLineTextEdit::longBlocks(int from, int to) const
+{
+    QList<int> starts;
+    const QTextBlock last = document()->findBlock(to);
+    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.length() - 1 > kLayoutPieceLength)
+            starts.prepend(block.position());
+        if (block == last)
+            break;
+    }
+    return starts;
+}
+
+void LongLineTextEdit::cutBlocks(const QList<int> &starts)
+{
+    QTextCursor cursor(document());
+    for (const int start : starts) {
+        const QTextBlock block = document()->findBlock(start);
+        const QTextBlockFormat format = block.blockFormat();
+        const QList<qsizetype> cuts = longLineCuts(block.text());
+        for (auto cut = cuts.crbegin(); cut != cuts.crend(); ++cut) {
+            cursor.setPosition(start + int(*cut));
+            cursor.insertBlock(format, breakFormat(kPiece, 1));
+        }
+    }
+}
+
+void LongLineTextEdit::cutGrownLines()
+{
+    if (m_grown.isNull())
+        return;
+    const int from = m_grown.selectionStart(), to = m_grown.selectionEnd();
+    m_grown = QTextCursor();
+    // Undo and redo bring back blocks as they were cut; an edit here would end the redo.
+    if (document()->isRedoAvailable())
+        return;
+    const QList<int> starts = longBlocks(from, to);
+    if (starts.isEmpty())
+        return;
+    // The cut belongs to the edit that made the line long: undo takes back both at once.
+    const QScopedValueRollback inserting(m_inserting, true);
+    QTextCursor cursor(document());
+    cursor.joinPreviousEditBlock();
+    cutBlocks(starts);
+    cursor.endEditBlock();
+}
+
+void LongLineTextEdit::insertLineEnd()
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertBlock(cursor.blockFormat(), QTextCharFormat());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void LongLineTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !(textInteractionFlags() & Qt::TextEditable))
+        return;
+    const QString text = source->text();
+    if (text.isNull())
+        return;
+    QTextCursor cursor = textCursor();
+    insertLongLines(cursor, text, false);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void LongLineTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Enter makes a new line end, whatever the block it breaks was; a line separator typed is a
+    // character of the text.
+    if (textInteractionFlags() & Qt::TextEditable) {
+        if (event->matches(QKeySequence::InsertParagraphSeparator)) {
+            insertLineEnd();
+            return;
+        }
+        if (event->matches(QKeySequence::InsertLineSeparator)) {
+            QTextCursor cursor = textCursor();
+            cursor.insertText(QString(QChar::LineSeparator), breakFormat(kLiteral, 1));
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+    cutGrownLines();
+}
+
+QString LongLineTextEdit::held(int from, int to, QStringView lineBreak, bool ownForms) const
+{
+    auto lineEnd = [&](const QTextFormat &format) {
+        const int form = ownForms ? format.intProperty(kForm) : 0;
+        return form > 0 && form < int(kForms.size()) ? kForms[form] : lineBreak;
+    };
+    QString out;
+    out.reserve(to - from);
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+        // The break before the block lies in the range.
+        if (block.position() > from && block.charFormat().intProperty(kPiece) == 0)
+            out += lineEnd(block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int at = fragment.position(); // a search of the document's fragments
+            const int start = qMax(from, at);
+            const int end = qMin(to, at + fragment.length());
+            if (start >= end)
+                continue;
+            QString text = fragment.text().mid(start - at, end - start);
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.intProperty(kLiteral) == 0)
+                text.replace(QChar::LineSeparator, lineEnd(format).toString());
+            out += text;
+        }
+    }
     return out;
 }
 
 QString LongLineTextEdit::heldText(QStringView lineBreak) const
 {
-    return withoutMarks(document()->toRawText(), 0, lineBreak);
+    return held(0, document()->characterCount() - 1, lineBreak, false);
+}
+
+QString LongLineTextEdit::textWithOwnLineEnds(QStringView newLineEnd) const
+{
+    return held(0, document()->characterCount() - 1, newLineEnd, true);
+}
+
+int LongLineTextEdit::pieceBreaks() const
+{
+    int breaks = 0;
+    for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next())
+        breaks += block.charFormat().intProperty(kPiece) != 0 ? 1 : 0;
+    return breaks;
 }
 
 void LongLineTextEdit::copySelection() const
@@ -219,7 +400,7 @@ void LongLineTextEdit::copySelection() const
 QString LongLineTextEdit::selectedHeldText(QStringView lineBreak) const
 {
     const QTextCursor c = textCursor();
-    return withoutMarks(c.selectedText(), c.selectionStart(), lineBreak);
+    return held(c.selectionStart(), c.selectionEnd(), lineBreak, false);
 }
 
 QMimeData *LongLineTextEdit::createMimeDataFromSelection() const

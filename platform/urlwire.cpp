@@ -49,7 +49,7 @@ bool isUrlScheme(QByteArrayView text)
               });
 }
 
-QUrl urlAsWritten(const QString &text) { return QUrl::fromEncoded(urlWireForm(text), QUrl::StrictMode); }
+QUrl urlAsWritten(const QString &text) { return wireUrl(urlWireForm(text)); }
 
 namespace {
 
@@ -142,11 +142,46 @@ ReferenceParts splitReference(const QByteArray &text)
     return parts;
 }
 
+// Whether the port the URL's authority writes, if any, is at most 65535. A port that is no
+// number is left to the URL parser, which refuses it.
+bool portInRange(const QByteArray &wire)
+{
+    const ReferenceParts parts = splitReference(wire);
+    if (!parts.hasAuthority)
+        return true;
+    QByteArrayView host(parts.authority);
+    host = host.sliced(host.lastIndexOf('@') + 1);
+    if (host.startsWith('[')) {
+        const qsizetype close = host.indexOf(']');
+        if (close < 0)
+            return true;
+        host = host.sliced(close + 1);
+    }
+    const qsizetype colon = host.indexOf(':');
+    if (colon < 0)
+        return true;
+    QByteArrayView port = host.sliced(colon + 1);
+    if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
+    while (port.startsWith('0'))
+        port = port.sliced(1);
+    return port.size() < 5 || (port.size() == 5 && port <= QByteArrayView("65535"));
+}
+
 } // namespace
+
+QUrl wireUrl(const QByteArray &wire)
+{
+    QUrl url = QUrl::fromEncoded(wire, QUrl::StrictMode);
+    return portInRange(wire) ? url : QUrl();
+}
 
 QByteArray resolveWireReference(const QByteArray &base, const QByteArray &reference)
 {
-    const ReferenceParts b = splitReference(base), r = splitReference(reference);
+    const ReferenceParts b = splitReference(base);
+    ReferenceParts r = splitReference(reference);
+    if (!r.hasAuthority && r.scheme.compare(b.scheme, Qt::CaseInsensitive) == 0)
+        r.scheme.clear();
     ReferenceParts t = r;
     if (!r.scheme.isEmpty() || r.hasAuthority) {
         t.scheme = r.scheme.isEmpty() ? b.scheme : r.scheme;

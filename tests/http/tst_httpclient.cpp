@@ -1,5 +1,6 @@
 #include "httpserver.h"
 #include "httpclient.h"
+#include "cookiejar.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,8 +101,10 @@ private slots:
     void localFileSurvivesFailedDownload_data();
     void localFileSurvivesFailedDownload();
     void chunkedBodyEventsInOrder();
+    void localFileOfTheLongestName();
     void urlCheck_data();
     void urlCheck();
+    void portWithLeadingZeros();
     void urlSentAsWritten_data();
     void urlSentAsWritten();
     void failureNamesTheUrlAsSent();
@@ -119,6 +122,9 @@ private slots:
     void cookiesWithinOneGet_data();
     void cookiesWithinOneGet();
     void cookieGateWithinOneGet();
+    void cookieJarBounds();
+    void failureNamesHopAndProxy_data();
+    void failureNamesHopAndProxy();
     void proxyRefusalNamesProxy_data();
     void proxyRefusalNamesProxy();
     void busyWhileGetRuns();
@@ -385,6 +391,25 @@ void TestTickHttp::chunkedBodyEventsInOrder()
     QCOMPARE(statuses.last(), QStringLiteral("Transfer complete"));
 }
 
+// A download is stored under a name as long as the system allows (255 bytes), new or replacing.
+void TestTickHttp::localFileOfTheLongestName()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    QTemporaryDir dir;
+    const QString name = QString(83, QChar(0x4e2d)) + QStringLiteral("ab.kvd");
+    TickHTTP http;
+    http.LocalFile = dir.filePath(name);
+    http.setURL(server.url(QStringLiteral("/d")));
+    for (const QByteArray &body : {QByteArray("1\r\nfirst\r\n"), QByteArray("0\r\nsecond\r\n")}) {
+        server.script("/d", ScriptedResponse::ok(body));
+        Events events(http);
+        QCOMPARE(runGet(http, events), QString());
+        QCOMPARE(readFile(http.LocalFile), body);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
 void TestTickHttp::urlCheck_data()
 {
     QTest::addColumn<QString>("url");
@@ -400,6 +425,11 @@ void TestTickHttp::urlCheck_data()
     QTest::newRow("no host") << "http:///path" << false;
     QTest::newRow("scheme only") << "http://" << false;
     QTest::newRow("bad port") << "http://example.com:99999/" << false;
+    QTest::newRow("port past 64 bits") << "http://example.com:18446744073709551697/c" << false;
+    QTest::newRow("port past 64 bits with user") << "http://u:p@example.com:18446744073709551696/c" << false;
+    QTest::newRow("port past 64 bits, IPv6") << "http://[::1]:18446744073709551697/" << false;
+    QTest::newRow("port with leading zeros") << "http://example.com:0080/" << true;
+    QTest::newRow("highest port") << "http://example.com:000065535/" << true;
     QTest::newRow("http") << "http://example.com/add?url=http://x/&e=a%40b" << true;
     QTest::newRow("https upper case") << "HTTPS://Example.COM:8443/p" << true;
     QTest::newRow("blank in path") << "http://example.com/updatesembritfp/My Engine.kvd" << true;
@@ -422,6 +452,19 @@ void TestTickHttp::urlCheck()
         QCOMPARE(http.URL(), QString());
         QVERIFY_THROWS_EXCEPTION(EHttpError, http.setAction(TickHTTP::ickhttpGet));
     }
+}
+
+// The port is the number written, whatever its zeros; the Host header names it plainly.
+void TestTickHttp::portWithLeadingZeros()
+{
+    ScriptedHttpServer server;
+    server.script("/x", ScriptedResponse::ok());
+    TickHTTP http;
+    Events events(http);
+    http.setURL(QStringLiteral("http://127.0.0.1:000%1/x").arg(server.port()));
+    QCOMPARE(runGet(http, events), QString());
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests[0].header("Host"), "127.0.0.1:" + QByteArray::number(server.port()));
 }
 
 void TestTickHttp::urlSentAsWritten_data()
@@ -783,6 +826,25 @@ void TestTickHttp::cookiesWithinOneGet_data()
         << QByteArrayList{"a=1", "b=2", "a=3; Path=/x"} << QByteArray("a=3; b=2");
     QTest::newRow("blanks trimmed, empty value") << QByteArrayList{" a = 1 ;x", "b="} << QByteArray("a=1; b=");
     QTest::newRow("without a name") << QByteArrayList{"novalue", "=x", "; a=1"} << QByteArray();
+    // A host keeps its newest 50; one set again takes its new value in place and keeps its age.
+    QByteArrayList sixty, fifty, replaced, pushed;
+    for (int i = 0; i < 60; ++i)
+        sixty << "c" + QByteArray::number(i) + "=" + QByteArray::number(i);
+    QByteArray last50, replacedHeader, pushedHeader;
+    for (int i = 10; i < 60; ++i)
+        last50 += (i > 10 ? "; c" : "c") + QByteArray::number(i) + "=" + QByteArray::number(i);
+    fifty = sixty.mid(0, 50);
+    replaced = fifty;
+    replaced << "c0=new";
+    replacedHeader = "c0=new";
+    for (int i = 1; i < 50; ++i)
+        replacedHeader += "; c" + QByteArray::number(i) + "=" + QByteArray::number(i);
+    pushed = replaced;
+    pushed << "c50=50";
+    pushedHeader = replacedHeader.mid(replacedHeader.indexOf("; ") + 2) + "; c50=50";
+    QTest::newRow("60 for a host, the oldest dropped") << sixty << last50;
+    QTest::newRow("set again in place") << replaced << replacedHeader;
+    QTest::newRow("set again keeps its age") << pushed << pushedHeader;
 }
 
 void TestTickHttp::cookiesWithinOneGet()
@@ -835,6 +897,82 @@ void TestTickHttp::cookieGateWithinOneGet()
     QCOMPARE(runGet(http, events), QString());
     QCOMPARE(other.requests.size(), 1);
     QVERIFY(!other.requests.first().hasHeader("Cookie"));
+}
+
+void TestTickHttp::cookieJarBounds()
+{
+    // 61 hosts of 50 cookies each: the Get holds the newest 3000, so the first host's go.
+    CookieJar jar;
+    auto setting = [](int count, const QByteArray &prefix) {
+        HttpResponseReader::Headers headers{{"Server", "s"}};
+        for (int i = 0; i < count; ++i)
+            headers.append({"set-cookie", prefix + QByteArray::number(i) + "=v; Path=/"});
+        return headers;
+    };
+    for (int h = 0; h <= 60; ++h)
+        jar.keep(QStringLiteral("host%1.example").arg(h), setting(50, "c"));
+    QCOMPARE(jar.header(QStringLiteral("host0.example")), QByteArray());
+    for (const QString &host : {QStringLiteral("host1.example"), QStringLiteral("HOST60.example")}) {
+        const QByteArray header = jar.header(host);
+        QCOMPARE(header.count(';') + 1, 50);
+        QVERIFY2(header.startsWith("c0=v; c1=v;") && header.endsWith("; c49=v"), header.constData());
+    }
+    // Set again, a cookie keeps its age: host1's cookies are still the oldest and go next.
+    jar.keep(QStringLiteral("host1.example"), setting(1, "c"));
+    jar.keep(QStringLiteral("host61.example"), setting(1, "n"));
+    QVERIFY(jar.header(QStringLiteral("host1.example")).startsWith("c1=v; c2=v;"));
+    QCOMPARE(jar.header(QStringLiteral("host61.example")), QByteArray("n0=v"));
+    QCOMPARE(jar.header(QStringLiteral("host2.example")).count(';') + 1, 50);
+}
+
+void TestTickHttp::failureNamesHopAndProxy_data()
+{
+    // "/first" redirects to "/b%2Fc?q=%41", which fails; URL and PROXY stand for that hop's URL
+    // as it went out and the proxy.
+    QTest::addColumn<bool>("viaProxy");
+    QTest::addColumn<ScriptedResponse>("answer"); // of the second hop
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<qint64>("bodyCap");
+    QTest::addColumn<QString>("message");
+    const ScriptedResponse hang = ScriptedResponse::ended(ScriptedResponse::Hang);
+    const ScriptedResponse big = ScriptedResponse::ok(QByteArray(5000, 'x'));
+    const ScriptedResponse denied = ScriptedResponse::status("HTTP/1.1 401 Unauthorized");
+    QTest::newRow("time-out") << false << hang << 300 << qint64(-1) << "The request to URL timed out after 300 ms";
+    QTest::newRow("time-out through the proxy")
+        << true << hang << 300 << qint64(-1) << "The request to URL timed out after 300 ms through the proxy PROXY";
+    QTest::newRow("body cap") << false << big << 30000 << qint64(100) << "The response from URL is larger than 100 bytes";
+    QTest::newRow("body cap through the proxy")
+        << true << big << 30000 << qint64(100) << "The response from URL through the proxy PROXY is larger than 100 bytes";
+    QTest::newRow("401") << false << denied << 30000 << qint64(-1) << "The server at URL answered \"HTTP/1.1 401 Unauthorized\"";
+    QTest::newRow("reset through the proxy") << true << ScriptedResponse::ended(ScriptedResponse::ResetWithoutResponse)
+                                             << 30000 << qint64(-1) << "Cannot get URL through the proxy PROXY: ";
+}
+
+void TestTickHttp::failureNamesHopAndProxy()
+{
+    QFETCH(bool, viaProxy);
+    QFETCH(ScriptedResponse, answer);
+    QFETCH(int, timeoutMs);
+    QFETCH(qint64, bodyCap);
+    QFETCH(QString, message);
+    ScriptedHttpServer server; // the origin, or the proxy that asks it
+    const QString origin = viaProxy ? QStringLiteral("http://origin.invalid") : server.url(QString());
+    server.script(origin.toLatin1() + "/first", ScriptedResponse::redirect("/b%2Fc?q=%41"));
+    server.script("/first", ScriptedResponse::redirect("/b%2Fc?q=%41"));
+    server.script(origin.toLatin1() + "/b%2Fc", answer);
+    server.script("/b%2Fc", answer);
+    TickHTTP http;
+    Events events(http);
+    if (viaProxy)
+        http.ProxyServer = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    http.TimeoutMs = timeoutMs;
+    http.BodyCap = bodyCap;
+    http.setURL(origin + QStringLiteral("/first"));
+    const QString raised = runGet(http, events);
+    QCOMPARE(server.requests.size(), 2);
+    message.replace(QLatin1String("URL"), origin + QStringLiteral("/b%2Fc?q=%41"));
+    message.replace(QLatin1String("PROXY"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    QVERIFY2(message.endsWith(QLatin1String(": ")) ? raised.startsWith(message) : raised == message, qPrintable(raised));
 }
 
 void TestTickHttp::proxyRefusalNamesProxy_data()
@@ -1096,6 +1234,10 @@ void TestTickHttp::statusLineAsSent_data()
     // A bare CR is a blank: the status line stays one line and forges no second one.
     QTest::newRow("bare CR in the reason") << QByteArray("HTTP/1.1 200 OK\rStatus: HTTP/1.1 500 FAKE")
                                            << QStringLiteral("HTTP/1.1 200 OK Status: HTTP/1.1 500 FAKE");
+    // Codes outside 100-599 are answers too, taken for server errors.
+    QTest::newRow("099") << QByteArray("HTTP/1.1 099") << QStringLiteral("HTTP/1.1 099");
+    QTest::newRow("600") << QByteArray("HTTP/1.1 600") << QStringLiteral("HTTP/1.1 600");
+    QTest::newRow("999 Odd") << QByteArray("HTTP/1.1 999 Odd") << QStringLiteral("HTTP/1.1 999 Odd");
 }
 
 void TestTickHttp::statusLineAsSent()

@@ -53,6 +53,8 @@ private slots:
     void head_data();
     void head();
     void headBounds();
+    void statusCodes_data();
+    void statusCodes();
     void tunnelAnswer();
     void headText_data();
     void headText();
@@ -98,8 +100,10 @@ void TestHttpResponseReader::framing_data()
                                            << QByteArray() << "malformed status line" << false;
     QTest::newRow("no status line") << QByteArray("<html>hello</html>\r\n") << false << QByteArray()
                                     << "malformed status line" << false;
-    QTest::newRow("status 999") << QByteArray("HTTP/1.1 999 What\r\n\r\n") << false << QByteArray()
-                                << "malformed status line" << false;
+    QTest::newRow("status code of two digits") << QByteArray("HTTP/1.1 60 X\r\n\r\n") << false << QByteArray()
+                                               << "malformed status line" << false;
+    QTest::newRow("status code of four digits") << QByteArray("HTTP/1.1 6000\r\n\r\n") << false << QByteArray()
+                                                << "malformed status line" << false;
     QTest::newRow("closed within the head") << ok + "Content-Le" << false << QByteArray()
                                             << "the server closed the connection without a response" << false;
     QTest::newRow("negative length") << ok + "Content-Length: -5\r\n\r\nabc" << false << QByteArray()
@@ -118,6 +122,47 @@ void TestHttpResponseReader::framing_data()
                                                 << "chunk longer than its size" << true;
     QTest::newRow("chunk size line without end") << chunked + "5;" + QByteArray(300 * 1024, 'x') << true
                                                  << QByteArray() << "chunk size line longer than 262144 bytes" << true;
+    // Lengths are read by their value: any number of leading zeros, up to the largest length
+    // taken, and not one past it.
+    const QByteArray zeros16(16, '0');
+    const QByteArray zeros39(39, '0');
+    const QByteArray length = ok + "Content-Length: ";
+    const QByteArray body = "\r\n\r\nabcdef";
+    const struct
+    {
+        const char *name;
+        QByteArray raw;
+        QByteArray body;
+        const char *error;
+    } lengths[] = {
+        {"Content-Length of 19 digits", length + "0000000000000000005" + body, "abcde", ""},
+        {"Content-Length of 40 digits", length + zeros39 + "5" + body, "abcde", ""},
+        {"Content-Length zero in 40 digits", length + zeros39 + "0" + body, "", ""},
+        {"Content-Length written twice", length + "5, 005" + body, "abcde", ""},
+        {"largest Content-Length", length + "999999999999999999" + body, "abcdef", "closed before the end of the body"},
+        {"largest Content-Length after zeros", length + zeros16 + "999999999999999999" + body, "abcdef",
+         "closed before the end of the body"},
+        {"Content-Length one past the largest", length + "1000000000000000000" + body, "", "malformed Content-Length"},
+        {"Content-Length one past after zeros", length + zeros16 + "1000000000000000000" + body, "", "malformed Content-Length"},
+        {"Content-Length past 64 bits", length + "18446744073709551621" + body, "", "malformed Content-Length"},
+        {"Content-Length of 40 nines", length + QByteArray(40, '9') + body, "", "malformed Content-Length"},
+        {"Content-Lengths that differ", length + "5, 0006" + body, "", "malformed Content-Length"},
+        {"last chunk of 16 zeros", chunked + "5\r\nhello\r\n" + zeros16 + "\r\n\r\n", "hello", ""},
+        {"chunk size of 16 digits", chunked + zeros16 + "5\r\nhello\r\n0\r\n\r\n", "hello", ""},
+        {"chunk sizes of 40 digits", chunked + zeros39 + "a\r\n0123456789\r\n" + zeros39 + "0\r\n\r\n", "0123456789", ""},
+        {"largest chunk size", chunked + "FFFFFFFFFFFFFFF\r\nabc", "abc", "closed before the end of the body"},
+        {"largest chunk size after zeros", chunked + zeros16 + "fffffffffffffff\r\nabc", "abc",
+         "closed before the end of the body"},
+        {"chunk size one past the largest", chunked + "1000000000000000\r\nabc", "", "malformed chunk size"},
+        {"chunk size one past after zeros", chunked + zeros16 + "1000000000000000\r\nabc", "", "malformed chunk size"},
+        {"chunk size past 64 bits", chunked + "10000000000000005\r\nabc", "", "malformed chunk size"},
+        {"chunk size zeros past the line bound", chunked + QByteArray(300 * 1024, '0'), "",
+         "chunk size line longer than 262144 bytes"},
+    };
+    // Only a malformed Content-Length leaves the response without a head.
+    for (const auto &row : lengths)
+        QTest::newRow(row.name) << row.raw << false << row.body << row.error
+                                << !QByteArray(row.error).contains("malformed Content-Length");
     QTest::newRow("trailer line without end") << chunked + "0\r\nX-T: " + QByteArray(300 * 1024, 't') << true
                                               << QByteArray() << "trailer line longer than 262144 bytes" << true;
 }
@@ -268,6 +313,36 @@ void TestHttpResponseReader::headBounds()
                 QVERIFY2(fed.body == "body", qPrintable(what));
         }
     }
+}
+
+void TestHttpResponseReader::statusCodes_data()
+{
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::addColumn<int>("code"); // as the reader reads it
+    QTest::newRow("599") << QByteArray("HTTP/1.1 599 Last") << 599;
+    // A code outside 100-599 is a server error; below 100 it is no interim answer either.
+    QTest::newRow("099") << QByteArray("HTTP/1.1 099") << 500;
+    QTest::newRow("000") << QByteArray("HTTP/1.1 000 Zero") << 500;
+    QTest::newRow("600") << QByteArray("HTTP/1.1 600") << 500;
+    QTest::newRow("999 Odd") << QByteArray("HTTP/1.1 999 Odd") << 500;
+}
+
+void TestHttpResponseReader::statusCodes()
+{
+    QFETCH(QByteArray, statusLine);
+    QFETCH(int, code);
+    HttpResponseReader reader;
+    const Fed fed = feed(reader, statusLine + "\r\nContent-Length: 4\r\n\r\nbody", 7, 1024, true);
+    QVERIFY2(!reader.failed(), qPrintable(reader.errorString()));
+    QCOMPARE(reader.statusCode(), code);
+    QCOMPARE(reader.statusLine(), statusLine);
+    QCOMPARE(fed.body, QByteArray("body"));
+
+    // A proxy's answer is read the same way.
+    HttpResponseReader tunnel(HttpResponseReader::TunnelAnswer);
+    tunnel.append(statusLine + "\r\n\r\n");
+    QVERIFY(tunnel.hasHead());
+    QCOMPARE(tunnel.statusCode(), code);
 }
 
 void TestHttpResponseReader::tunnelAnswer()

@@ -11,6 +11,7 @@
 #include "textedit.h"
 #include "widgets.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -81,16 +82,17 @@ struct ListWindow
             static_cast<Telistbld3 *>(window.get())->SpeedButton2->click();
     }
     QPoint cellCentre(int row, int col) const { return grid->visualRect(grid->model()->index(row, col)).center(); }
-    // A click on a cell; in the list editor, F2 then opens its editor as the user's would (a
-    // click on the selected cell opens it too, once the double-click time has passed).
-    void clickIntoCell(int row, int col)
+    // A click on a cell, then its editor open. In the list editor a click on the selected cell
+    // opens it once the double-click time has passed (and F2 is refused until then), unless
+    // the click closed its editor; on any other cell F2 opens it, as the user's would.
+    [[nodiscard]] bool clickIntoCell(int row, int col)
     {
+        const QModelIndex index = grid->model()->index(row, col);
+        const bool opensItself = grid->selectionModel()->isSelected(index) && !grid->indexWidget(index);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(row, col));
-        if (kind == Window::Editor) {
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
-            if (!openEditor())
-                QTest::keyClick(grid, Qt::Key_F2);
-        }
+        if (kind == Window::Editor && !opensItself)
+            QTest::keyClick(grid, Qt::Key_F2);
+        return QTest::qWaitFor([this] { return openEditor() != nullptr; });
     }
     QWidget *openEditor() const { return grid->indexWidget(grid->currentIndex()); }
     // A key as the user types it: into the open cell editor, else into the grid.
@@ -101,23 +103,45 @@ struct ListWindow
     }
 };
 
-// An edit as the user makes it in a cell editor: the cursor to the position (-1: where the
-// editor put it, the end), backspaces, then the text typed ("\n" is Shift+Enter).
-void editCell(QPlainTextEdit *editor, int position, int backspaces, const QString &typed)
+// An edit as the user makes it in a cell editor: the cursor to the position (-1: the end),
+// with the characters selected before it, backspaces, then the text typed ("\n" is
+// Shift+Enter).
+struct CellEdit
 {
-    if (position >= 0) {
+    int position;
+    int backspaces;
+    QString typed;
+    int selected = 0;
+};
+using CellEdits = QList<CellEdit>;
+
+void editCell(QPlainTextEdit *editor, const CellEdits &edits)
+{
+    for (const CellEdit &edit : edits) {
         QTextCursor cursor = editor->textCursor();
-        cursor.setPosition(position);
-        editor->setTextCursor(cursor);
-    }
-    for (int i = 0; i < backspaces; ++i)
-        QTest::keyClick(editor, Qt::Key_Backspace);
-    for (const QChar c : typed) {
-        if (c == u'\n')
-            QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        if (edit.position >= 0)
+            cursor.setPosition(edit.position - edit.selected);
         else
-            QTest::keyClicks(editor, QString(c));
+            cursor.movePosition(QTextCursor::End);
+        cursor.setPosition(cursor.position() + edit.selected, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        for (int i = 0; i < edit.backspaces; ++i)
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        for (const QChar c : edit.typed) {
+            if (c == u'\n')
+                QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+            else
+                QTest::keyClicks(editor, QString(c));
+        }
     }
+}
+
+// A cell's text as its editor shows it: TAB is a CR of the cell, BS an LF, and each line end
+// one line break.
+QString shownCell(const QByteArray &cell)
+{
+    QString shown = QString::fromLatin1(cell);
+    return shown.replace(QLatin1String("\t\b"), QLatin1String("\n")).replace(u'\t', u'\n').replace(u'\b', u'\n');
 }
 
 QByteArray cellList(const QByteArray &name, const QByteArray &url)
@@ -125,6 +149,7 @@ QByteArray cellList(const QByteArray &name, const QByteArray &url)
     return "2,2\r\ncw 0,106\r\ncw 1,357\r\n0,0," + name + "\r\n1,0," + url + "\r\n0,1,Other\r\n1,1,o.example\r\n";
 }
 } // namespace
+Q_DECLARE_METATYPE(CellEdits)
 
 class TestGridEditing : public QObject
 {
@@ -142,6 +167,8 @@ private slots:
     void bigCellsDrawOnlyWhatShows();
     void bigCellsEditExactly_data();
     void bigCellsEditExactly();
+    void pastedAndUndoneInACell_data();
+    void pastedAndUndoneInACell();
     void widthsKeptUntilResized_data();
     void widthsKeptUntilResized();
     void keysWorkFromTheCellEditor_data();
@@ -181,16 +208,14 @@ void TestGridEditing::untouchedCellsKeepTheirBytes()
     QFETCH(QByteArray, url);
     const QByteArray list = cellList(name, url);
     ListWindow w(window, list);
-    w.clickIntoCell(0, 0);
-    QVERIFY(w.openEditor());
-    w.clickIntoCell(0, 1);
-    QVERIFY(w.openEditor());
+    QVERIFY(w.clickIntoCell(0, 0));
+    QVERIFY(w.clickIntoCell(0, 1));
     w.save();
     QCOMPARE(w.messages.boxes.size(), 1);
     QCOMPARE(w.folder.read(w.listName), list);
     // Sort commits as Save does, and changes no text either.
     QStringList before = gridRows(w.grid);
-    w.clickIntoCell(0, 1);
+    QVERIFY(w.clickIntoCell(0, 1));
     if (window == Window::Builder)
         static_cast<Telistbld *>(w.window.get())->SpeedButton5Click();
     else
@@ -212,7 +237,7 @@ void TestGridEditing::typedTextIsWrittenBack()
 {
     QFETCH(Window, window);
     ListWindow w(window, cellList("a\xa0" "b", "x\ty"));
-    w.clickIntoCell(0, 0);
+    QVERIFY(w.clickIntoCell(0, 0));
     // A line break typed with Shift+Enter is a CR LF of the cell; the rest stays exact.
     QTest::keyClick(w.openEditor(), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(w.openEditor(), "c");
@@ -222,37 +247,58 @@ void TestGridEditing::typedTextIsWrittenBack()
 
 void TestGridEditing::editKeepsUntouchedLineEnds_data()
 {
-    QTest::addColumn<QByteArray>("cell");  // as the file holds it: TAB is a CR of the cell, BS an LF
-    QTest::addColumn<int>("position");     // where the editor's cursor goes; -1 at the end
-    QTest::addColumn<int>("backspaces");
-    QTest::addColumn<QString>("typed");    // "\n" is Shift+Enter
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QByteArray>("cell"); // as the file holds it: TAB is a CR of the cell, BS an LF
+    QTest::addColumn<CellEdits>("edits");
     QTest::addColumn<QByteArray>("saved");
-    QTest::newRow("LF, typed at the end") << QByteArray("a\bb") << -1 << 0 << "Z" << QByteArray("a\bbZ");
-    QTest::newRow("CR, typed at the end") << QByteArray("a\tb") << -1 << 0 << "Z" << QByteArray("a\tbZ");
-    QTest::newRow("CR LF, typed at the end") << QByteArray("a\t\bb") << -1 << 0 << "Z" << QByteArray("a\t\bbZ");
-    const QByteArray mixed("a\bb\tc\t\bd\b\te");
-    QTest::newRow("mixed, typed at the start") << mixed << 0 << 0 << "Z" << QByteArray("Za\bb\tc\t\bd\b\te");
-    QTest::newRow("mixed, typed in the middle") << mixed << 3 << 0 << "Z" << QByteArray("a\bbZ\tc\t\bd\b\te");
-    QTest::newRow("mixed, typed at the end") << mixed << -1 << 0 << "Z" << QByteArray("a\bb\tc\t\bd\b\teZ");
-    QTest::newRow("mixed, a line typed in the middle") << mixed << 5 << 0 << "\nY" << QByteArray("a\bb\tc\t\bY\t\bd\b\te");
-    QTest::newRow("LF deleted") << QByteArray("a\bb") << 2 << 1 << "" << QByteArray("ab");
-    QTest::newRow("CR LF deleted") << QByteArray("a\t\bb") << 2 << 1 << "" << QByteArray("ab");
-    QTest::newRow("deleted across two line ends") << mixed << 4 << 3 << "" << QByteArray("ac\t\bd\b\te");
-    QTest::newRow("deleted between line ends") << QByteArray("x\by\tz") << 3 << 1 << "" << QByteArray("x\b\tz");
+    const QByteArray mixed("a\bb\tc\t\bd\b\te"); // shown a0 \n1 b2 \n3 c4 \n5 d6 \n7 \n8 e9
+    QByteArray many, manyTyped; // a line end of each form in turn, and the lines with a Z typed at each start
+    CellEdits atEachStart;
+    for (int i = 0, at = 0; i < 60; ++i) {
+        const QByteArray line = "line" + QByteArray::number(i), end = i % 3 == 0 ? "\t\b" : i % 3 == 1 ? "\t" : "\b";
+        many += line + end;
+        manyTyped += "Z" + line + end;
+        atEachStart.prepend({at, 0, "Z"}); // the last line first: the positions before it stay
+        at += int(line.size()) + 1;
+    }
+    const QList<std::tuple<const char *, QByteArray, CellEdits, QByteArray>> rows = {
+        {"LF, typed at the end", "a\bb", {{-1, 0, "Z"}}, "a\bbZ"},
+        {"CR, typed at the end", "a\tb", {{-1, 0, "Z"}}, "a\tbZ"},
+        {"CR LF, typed at the end", "a\t\bb", {{-1, 0, "Z"}}, "a\t\bbZ"},
+        {"mixed, typed at the start", mixed, {{0, 0, "Z"}}, "Za\bb\tc\t\bd\b\te"},
+        {"mixed, typed in the middle", mixed, {{3, 0, "Z"}}, "a\bbZ\tc\t\bd\b\te"},
+        {"mixed, a line typed in the middle", mixed, {{5, 0, "\nY"}}, "a\bb\tc\t\bY\t\bd\b\te"},
+        {"LF deleted", "a\bb", {{2, 1, ""}}, "ab"},
+        {"CR LF deleted", "a\t\bb", {{2, 1, ""}}, "ab"},
+        {"deleted across two line ends", mixed, {{4, 3, ""}}, "ac\t\bd\b\te"},
+        {"deleted between line ends", "x\by\tz", {{3, 1, ""}}, "x\b\tz"},
+        // Several edits in one session: every line end between and around them keeps its form.
+        {"two edits, at the end and at the start", "a\bb\bc", {{-1, 0, "Y"}, {0, 0, "X"}}, "Xa\bb\bcY"},
+        {"three edits far apart", mixed, {{-1, 0, "Z"}, {6, 0, "Y"}, {0, 0, "X"}}, "Xa\bb\tc\t\bYd\b\teZ"},
+        {"edits on both sides of CR, LF and CR LF", "a\tb\bc\t\bd",
+         {{6, 0, "F"}, {5, 0, "E"}, {4, 0, "D"}, {3, 0, "C"}, {2, 0, "B"}, {1, 0, "A"}}, "aA\tBbC\bDcE\t\bFd"},
+        {"lines replaced from a line start", "a\bb\tc\t\bd", {{5, 0, "X", 3}}, "a\bX\t\bd"},
+        {"a line end deleted between two edits", "a\bb\tc", {{-1, 0, "Y"}, {2, 1, ""}, {0, 0, "X"}}, "Xab\tcY"},
+        {"a line typed at the end, then at the start", "a\bb", {{-1, 0, "\nZ"}, {0, 0, "X"}}, "Xa\bb\t\bZ"},
+        {"an edit at the start of each of many lines", many, atEachStart, manyTyped},
+    };
+    for (const auto &[what, cell, edits, saved] : rows) {
+        QTest::addRow("builder, %s", what) << Window::Builder << cell << edits << saved;
+        QTest::addRow("editor, %s", what) << Window::Editor << cell << edits << saved;
+    }
 }
 
 void TestGridEditing::editKeepsUntouchedLineEnds()
 {
+    QFETCH(Window, window);
     QFETCH(QByteArray, cell);
-    QFETCH(int, position);
-    QFETCH(int, backspaces);
-    QFETCH(QString, typed);
+    QFETCH(CellEdits, edits);
     QFETCH(QByteArray, saved);
-    ListWindow w(Window::Editor, cellList("Name", cell));
-    w.clickIntoCell(0, 1);
+    ListWindow w(window, cellList("Name", cell));
+    QVERIFY(w.clickIntoCell(0, 1));
     auto *editor = qobject_cast<QPlainTextEdit *>(w.openEditor());
     QVERIFY(editor);
-    editCell(editor, position, backspaces, typed);
+    editCell(editor, edits);
     w.save();
     QCOMPARE(w.folder.read(w.listName), cellList("Name", saved));
 }
@@ -315,10 +361,8 @@ void TestGridEditing::bigCellsDrawOnlyWhatShows()
 void TestGridEditing::bigCellsEditExactly_data()
 {
     QTest::addColumn<Window>("window");
-    QTest::addColumn<QByteArray>("cell");  // as the file holds it: TAB is a CR of the cell, BS an LF
-    QTest::addColumn<QByteArray>("before"); // the cursor goes before its first occurrence; empty: at the end
-    QTest::addColumn<int>("backspaces");
-    QTest::addColumn<QString>("typed");    // "\n" is Shift+Enter
+    QTest::addColumn<QByteArray>("cell"); // as the file holds it: TAB is a CR of the cell, BS an LF
+    QTest::addColumn<CellEdits>("edits"); // positions in the text as the editor shows it
     QTest::addColumn<QByteArray>("saved");
     QByteArray words;
     while (words.size() < (1 << 20))
@@ -329,34 +373,36 @@ void TestGridEditing::bigCellsEditExactly_data()
         lines += "line" + QByteArray::number(i) + (i % 3 == 0 ? "\t\b" : i % 3 == 1 ? "\t" : "\b");
     for (const Window window : {Window::Builder, Window::Editor}) {
         const char *name = window == Window::Builder ? "builder" : "editor";
-        QTest::addRow("%s, spaced words, typed at the end", name) << window << words << QByteArray() << 0 << "Z" << words + "Z";
-        QTest::addRow("%s, one word, typed at the end", name) << window << word << QByteArray() << 0 << "Z" << word + "Z";
-        QTest::addRow("%s, lines, typed at the end", name) << window << lines << QByteArray() << 0 << "Z" << lines + "Z";
+        QTest::addRow("%s, spaced words, typed at the end", name) << window << words << CellEdits{{-1, 0, "Z"}} << words + "Z";
+        QTest::addRow("%s, one word, typed at the end", name) << window << word << CellEdits{{-1, 0, "Z"}} << word + "Z";
+        QTest::addRow("%s, lines, typed at the end", name) << window << lines << CellEdits{{-1, 0, "Z"}} << lines + "Z";
+        QTest::addRow("%s, lines, typed at both ends", name)
+            << window << lines << CellEdits{{-1, 0, "Y"}, {0, 0, "X"}} << "X" + lines + "Y";
     }
     const qsizetype crlf = lines.indexOf("line5002") - 2; // the CR LF that ends line 5001
-    QTest::newRow("editor, lines, a line end deleted") << Window::Editor << lines << QByteArray("line5002") << 1 << ""
+    const int line5002 = int(shownCell(lines).indexOf(QLatin1String("line5002")));
+    QTest::newRow("editor, lines, a line end deleted") << Window::Editor << lines << CellEdits{{line5002, 1, ""}}
                                                        << lines.left(crlf) + lines.mid(crlf + 2);
-    QTest::newRow("editor, lines, a line typed") << Window::Editor << lines << QByteArray("line5002") << 0 << "Z\n"
+    QTest::newRow("editor, lines, a line typed") << Window::Editor << lines << CellEdits{{line5002, 0, "Z\n"}}
                                                  << lines.left(crlf + 2) + "Z\t\b" + lines.mid(crlf + 2);
+    QTest::newRow("editor, lines, typed at the end, a line end deleted, typed at the start")
+        << Window::Editor << lines << CellEdits{{-1, 0, "Y"}, {line5002, 1, ""}, {0, 0, "X"}}
+        << "X" + lines.left(crlf) + lines.mid(crlf + 2) + "Y";
 }
 
 // A cell of a megabyte opens in its editor whole, laid out in pieces no longer than the layout
-// handles at once, and an edit writes back that edit alone.
+// handles at once, and edits write back those edits alone.
 void TestGridEditing::bigCellsEditExactly()
 {
     QFETCH(Window, window);
     QFETCH(QByteArray, cell);
-    QFETCH(QByteArray, before);
-    QFETCH(int, backspaces);
-    QFETCH(QString, typed);
+    QFETCH(CellEdits, edits);
     QFETCH(QByteArray, saved);
     ListWindow w(window, cellList("Name", cell));
-    w.clickIntoCell(0, 1);
+    QVERIFY(w.clickIntoCell(0, 1));
     auto *editor = qobject_cast<LongLineTextEdit *>(w.openEditor());
     QVERIFY(editor);
-    QString shown = QString::fromLatin1(cell);
-    shown.replace(QLatin1String("\t\b"), QLatin1String("\n")).replace(u'\t', u'\n').replace(u'\b', u'\n');
-    QCOMPARE(editor->heldText(), shown);
+    QCOMPARE(editor->heldText(), shownCell(cell));
     const QTextDocument *document = editor->document();
     int longest = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
@@ -365,9 +411,43 @@ void TestGridEditing::bigCellsEditExactly()
     QVERIFY2(document->blockCount() * 2048 <= document->characterCount(), qPrintable(QString::number(document->blockCount())));
 
     // Short lines: the document's positions are the text's.
-    editCell(editor, before.isEmpty() ? -1 : int(shown.indexOf(QLatin1String(before))), backspaces, typed);
+    editCell(editor, edits);
     w.save();
     QVERIFY(w.folder.read(w.listName) == cellList("Name", saved));
+}
+
+void TestGridEditing::pastedAndUndoneInACell_data()
+{
+    typedTextIsWrittenBack_data();
+}
+
+// A long word pasted into a cell editor is held in pieces, undone and pasted again, and the cell
+// saved holds exactly what was pasted, its line end as the cell's CR LF.
+void TestGridEditing::pastedAndUndoneInACell()
+{
+    QFETCH(Window, window);
+    ListWindow w(window, cellList("Name", "a\bb"));
+    QVERIFY(w.clickIntoCell(0, 1));
+    auto *editor = qobject_cast<LongLineTextEdit *>(w.openEditor());
+    QVERIFY(editor);
+    auto longest = [editor] {
+        int length = 0;
+        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
+            length = qMax(length, block.length() - 1);
+        return length;
+    };
+    const QString word(5 * kLayoutPieceLength, u'y');
+    QApplication::clipboard()->setText(word + "\r\nnext");
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->heldText(), "a\nb" + word + "\nnext");
+    QVERIFY2(longest() <= kLayoutPieceLength, qPrintable(QString::number(longest())));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->heldText(), QString("a\nb"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->heldText(), "a\nb" + word + "\nnext");
+    QVERIFY2(longest() <= kLayoutPieceLength, qPrintable(QString::number(longest())));
+    w.save();
+    QCOMPARE(w.folder.read(w.listName), cellList("Name", "a\bb" + word.toLatin1() + "\t\bnext"));
 }
 
 void TestGridEditing::widthsKeptUntilResized_data()
@@ -415,8 +495,7 @@ void TestGridEditing::keysWorkFromTheCellEditor()
 {
     QFETCH(Window, window);
     ListWindow w(window, listFile({{"A", "a.example"}, {"B", "b.example"}, {"C", "c.example"}}));
-    w.clickIntoCell(0, 0);
-    QVERIFY(w.openEditor());
+    QVERIFY(w.clickIntoCell(0, 0));
 
     // Down twice from the editor, then typing: the text goes into the third row.
     w.key(Qt::Key_Down);
@@ -463,7 +542,8 @@ void TestGridEditing::rightClickOnALinkOnlyEdits()
     QVERIFY(w.browser.opened.isEmpty());
 
     // The context menu request that follows a right click lands on the open editor: no menu
-    // pops up to take the keys that follow.
+    // pops up to take the keys that follow. A menu would run its own loop inside the request,
+    // until the timer closes it; one that does not would still be open after it.
     auto popped = std::make_shared<bool>(false);
     QTimer::singleShot(200, qApp, [popped] {
         if (QWidget *popup = QApplication::activePopupWidget()) {
@@ -476,8 +556,8 @@ void TestGridEditing::rightClickOnALinkOnlyEdits()
     QContextMenuEvent menu(QContextMenuEvent::Mouse, box->viewport()->rect().center(),
                            box->viewport()->mapToGlobal(box->viewport()->rect().center()));
     QApplication::sendEvent(box->viewport(), &menu);
-    QTest::qWait(300);
     QVERIFY(!*popped);
+    QVERIFY(!QApplication::activePopupWidget());
     // A second right click on the same cell does nothing more either.
     QTest::mouseClick(w.grid->viewport(), Qt::RightButton, {}, w.cellCentre(0, 1));
     QCOMPARE(w.grid->currentColumn(), 1);

@@ -8,11 +8,14 @@
 #include "programfolder.h"
 #include "safewrite.h"
 #include "settings.h"
+#include "printing.h"
 #include "textedit.h"
 #include "textlines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -28,6 +31,12 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+// How text comes into a long-line box.
+enum class Entry { Paste, Drop, Typed, Cut };
+} // namespace
+Q_DECLARE_METATYPE(Entry)
 
 class TestPlatform : public QObject
 {
@@ -62,6 +71,8 @@ private slots:
     void safeWriteKeepsOldFileOnFailure();
     void safeWriteRefusals_data();
     void safeWriteRefusals();
+    void safeWriteTakesTheLongestNames_data();
+    void safeWriteTakesTheLongestNames();
     void safeFileNames_data();
     void safeFileNames();
     void shellOpensOnlyWebAndMail_data();
@@ -69,9 +80,14 @@ private slots:
     void guardedShowsOneBoxWithFullStop();
     void messageLineBreaks();
     void frontPageMetaRoundTrips();
+    void frontPageMetaFileKeptAsWritten_data();
+    void frontPageMetaFileKeptAsWritten();
+    void frontPageMetaRefusesWhatCannotBeStored();
     void frontPageReadsOnlyInsideTheWeb_data();
     void frontPageReadsOnlyInsideTheWeb();
     void lateBindingErrors();
+    void longLinesEnterAlike_data();
+    void longLinesEnterAlike();
 
 private:
     // The user's and the machine's configuration folders of this test (XDG_CONFIG_HOME and the
@@ -498,6 +514,30 @@ void TestPlatform::safeWriteRefusals()
         QVERIFY_THROWS_EXCEPTION(EFileError, readOwnFile(target));
 }
 
+void TestPlatform::safeWriteTakesTheLongestNames_data()
+{
+    QTest::addColumn<bool>("ownFile");
+    QTest::newRow("a file the user names") << false;
+    QTest::newRow("a file the program names itself") << true;
+}
+
+// A name as long as the system allows (255 bytes: 83 CJK characters and "ab.txt") is created
+// and replaced like any other.
+void TestPlatform::safeWriteTakesTheLongestNames()
+{
+    QFETCH(bool, ownFile);
+    QTemporaryDir dir;
+    const QString name = QString(83, QChar(0x4e2d)) + "ab.txt";
+    QCOMPARE(QFile::encodeName(name).size(), 255);
+    const QString path = dir.filePath(name);
+    auto write = [&](const QByteArray &bytes) { ownFile ? writeOwnFileSafely(path, bytes) : writeFileSafely(path, bytes); };
+    write("first");
+    QCOMPARE(readFileBytes(path), QByteArray("first"));
+    write("second");
+    QCOMPARE(readFileBytes(path), QByteArray("second"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+}
+
 void TestPlatform::safeFileNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -575,6 +615,90 @@ void TestPlatform::frontPageMetaRoundTrips()
     FrontPageWeb again({dir.path(), "http://www.example.com/", ""});
     QCOMPARE(again.metaInfo("s-email"), tricky);
     QCOMPARE(again.metaInfo("stit"), QString("Title"));
+}
+
+void TestPlatform::frontPageMetaFileKeptAsWritten_data()
+{
+    // The web's settings file as other editors leave it: read without line ends, saved with
+    // every line it does not change byte for byte, and read back as the text saved.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("name");  // read, then saved without an edit
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("putName"); // then saved with a new value
+    QTest::addColumn<QString>("putValue");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("CR LF") << QByteArray("s-email=webmaster@example.com\r\nsdesc=two\\r\\nlines\r\nskey=k\r\n")
+                           << "s-email" << "webmaster@example.com" << "skey" << "k2"
+                           << QByteArray("s-email=webmaster@example.com\r\nsdesc=two\\r\\nlines\r\nskey=k2\r\n");
+    QTest::newRow("CR LF, multi-line value") << QByteArray("sdesc=two\\r\\nlines\r\nskey=k\r\n") << "sdesc"
+                                             << "two\r\nlines" << "sdesc" << "a: b\r\nc\\"
+                                             << QByteArray("sdesc=a: b\\r\\nc\\\\\r\nskey=k\r\n");
+    QTest::newRow("LF") << QByteArray("sauth=Jane\ns-email=a@b.example\n") << "sauth" << "Jane" << "s-email"
+                        << "c@d.example" << QByteArray("sauth=Jane\ns-email=c@d.example\n");
+    QTest::newRow("CR") << QByteArray("sauth=Jane\rs-email=a@b.example\rstit=T\r") << "sauth" << "Jane" << "s-email"
+                        << "c@d.example" << QByteArray("sauth=Jane\rs-email=c@d.example\rstit=T\r");
+    QTest::newRow("mixed") << QByteArray("a=1\r\ns-email=x\nb=2\rc=3\r\n") << "c" << "3" << "s-email" << "y"
+                           << QByteArray("a=1\r\ns-email=y\nb=2\rc=3\r\n");
+    QTest::newRow("no last line end") << QByteArray("s-email=x\r\nstit=T") << "stit" << "T" << "stit" << "U"
+                                      << QByteArray("s-email=x\r\nstit=U");
+    QTest::newRow("no last line end, a new name") << QByteArray("s-email=x\r\nstit=T") << "stit" << "T" << "sauth"
+                                                  << "J" << QByteArray("s-email=x\r\nstit=T\r\nsauth=J");
+    QTest::newRow("a new name after CR lines") << QByteArray("stit=T\r") << "stit" << "T" << "sauth" << "J"
+                                               << QByteArray("stit=T\rsauth=J\r");
+    QTest::newRow("empty file") << QByteArray("") << "stit" << "" << "sauth" << "J" << QByteArray("sauth=J\n");
+    QTest::newRow("Windows-1252 line") << QByteArray("x-other=\xe9t\xe9\r\ns-email=old@example.com\r\n") << "x-other"
+                                       << QString::fromUtf8("été") << "s-email" << "new@example.com"
+                                       << QByteArray("x-other=\xe9t\xe9\r\ns-email=new@example.com\r\n");
+    QTest::newRow("Windows-1252 value") << QByteArray("sauth=Ren\xe9\r\nstit=T\r\n") << "sauth" << QString::fromUtf8("René")
+                                        << "stit" << QString::fromUtf8("Café – 5 €")
+                                        << QByteArray("sauth=Ren\xe9\r\nstit=Caf\xe9 \x96 5 \x80\r\n");
+    QTest::newRow("UTF-8") << QByteArray("stit=Caf\xc3\xa9\nsauth=x\n") << "stit" << QString::fromUtf8("Café") << "sauth"
+                           << QString::fromUtf8("Zoë") << QByteArray("stit=Caf\xc3\xa9\nsauth=Zo\xc3\xab\n");
+    QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xef\xbb\xbfstit=T\r\nsauth=x\r\n") << "stit" << "T"
+                                                << "stit" << QString::fromUtf8("Ü") << QByteArray("\xef\xbb\xbfstit=\xc3\x9c\r\nsauth=x\r\n");
+    // Where the file's encoding cannot give the new text back, the file becomes UTF-8 as a whole.
+    QTest::newRow("Windows-1252 file, a character it lacks")
+        << QByteArray("x-other=\xe9t\xe9\r\ns-email=a\r\n") << "x-other" << QString::fromUtf8("été") << "stit"
+        << QString::fromUtf8("Ωmega") << QByteArray("x-other=\xc3\xa9t\xc3\xa9\r\ns-email=a\r\nstit=\xce\xa9mega\r\n");
+    QTest::newRow("Windows-1252 value whose bytes are UTF-8")
+        << QByteArray("s-email=\xe9\r\n") << "s-email" << QString::fromUtf8("é") << "s-email" << QString::fromUtf8("Ã©")
+        << QByteArray("s-email=\xc3\x83\xc2\xa9\r\n");
+    QTest::newRow("Windows-1252 line whose bytes are UTF-8")
+        << QByteArray("stit=\xc3\xa9\r\ns-email=\xe9\r\n") << "stit" << QString::fromUtf8("Ã©") << "s-email" << "a@b.example"
+        << QByteArray("stit=\xc3\x83\xc2\xa9\r\ns-email=a@b.example\r\n");
+}
+
+void TestPlatform::frontPageMetaFileKeptAsWritten()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, putName);
+    QFETCH(QString, putValue);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(FrontPageWeb::metaFileName());
+    writeFileSafely(path, file);
+    FrontPageWeb web({dir.path(), "http://www.example.com/", ""});
+    QCOMPARE(web.metaInfo(name), value);
+    web.putMetaInfo(name + ':' + value);
+    QCOMPARE(readFileBytes(path), file);
+    web.putMetaInfo(putName + ':' + putValue);
+    QCOMPARE(readFileBytes(path), after);
+    QCOMPARE(web.metaInfo(putName), putValue);
+    if (name != putName)
+        QCOMPARE(web.metaInfo(name), value);
+}
+
+void TestPlatform::frontPageMetaRefusesWhatCannotBeStored()
+{
+    // Half of a character pair has no bytes in either encoding: refused, and the file stays.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(FrontPageWeb::metaFileName());
+    writeFileSafely(path, "stit=T\r\n");
+    FrontPageWeb web({dir.path(), "http://www.example.com/", ""});
+    QVERIFY_THROWS_EXCEPTION(EOleError, web.putMetaInfo(QStringLiteral("stit:a") + QChar(0xD800)));
+    QCOMPARE(readFileBytes(path), QByteArray("stit=T\r\n"));
 }
 
 void TestPlatform::frontPageReadsOnlyInsideTheWeb_data()
@@ -829,6 +953,117 @@ void TestPlatform::boxCaptions()
     QCOMPARE(platformShown, caption);
     // The platform adds the application's display name to every caption it is given, once one is set.
     QVERIFY(QGuiApplication::applicationDisplayName() != title);
+}
+
+void TestPlatform::longLinesEnterAlike_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("position"); // in the text; -1 at the end
+    QTest::addColumn<int>("selected"); // characters before the position
+    QTest::addColumn<QString>("entered"); // typed: "\b" is Backspace
+    QTest::addColumn<QString>("expected");
+    auto run = [](qsizetype length, char16_t from) {
+        QString text;
+        for (qsizetype i = 0; i < length; ++i)
+            text += QChar(char16_t(from + i % 10));
+        return text;
+    };
+    // Another program's line ends, a line separator and a no-break space of the text.
+    const QString clip = run(10000, u'0') + "\r\nsecond " + run(6000, u'a') + u'\u2028' + u'\u00a0' + "\rthird";
+    const QString held = run(10000, u'0') + "\nsecond " + run(6000, u'a') + u'\u2028' + u'\u00a0' + "\nthird";
+    QTest::newRow("pasted") << Entry::Paste << "before\nafter" << 3 << 0 << clip << "bef" + held + "ore\nafter";
+    QTest::newRow("dropped") << Entry::Drop << "before\nafter" << 3 << 0 << clip << "bef" + held + "ore\nafter";
+    const QString line = "x" + run(kLayoutPieceLength - 6, u'0');
+    QTest::newRow("typed past a piece") << Entry::Typed << line << -1 << 0 << "abcdefghijkl" << line + "abcdefghijkl";
+    const QString two = run(3000, u'a') + '\n' + run(3000, u'A');
+    QTest::newRow("line end deleted") << Entry::Typed << two << 3001 << 0 << "\b" << QString(two).remove(3000, 1);
+    const QString pieces = run(5 * kLayoutPieceLength, u'0');
+    QTest::newRow("pieces deleted") << Entry::Typed << pieces << 19900 << 19800 << "\b"
+                                    << QString(pieces).remove(100, 19800);
+    // Cut from the box's menu: no key, the cut comes once the event loop runs.
+    QTest::newRow("cut across a line end") << Entry::Cut << two << 3010 << 20 << QString()
+                                           << QString(two).remove(2990, 20);
+    // Qt keeps the last block's format where a removal starts at a block's start.
+    QTest::newRow("deleted from a line start into a piece") << Entry::Typed << "first\n" + pieces << 6 + 5000 << 5000
+                                                           << "\b" << "first\n" + pieces.mid(5000);
+    QTest::newRow("pasted over pieces") << Entry::Paste << pieces << 19900 << 19800 << clip
+                                        << pieces.left(100) + held + pieces.mid(19900);
+}
+
+// Whichever way text comes into the box, a long line is held in pieces, the text stays exact,
+// and undo and redo bring back each state as it was.
+void TestPlatform::longLinesEnterAlike()
+{
+    QFETCH(Entry, entry);
+    QFETCH(QString, start);
+    QFETCH(int, position);
+    QFETCH(int, selected);
+    QFETCH(QString, entered);
+    QFETCH(QString, expected);
+    LongLineTextEdit box;
+    box.resize(400, 300);
+    box.show();
+    box.setLongLineText(start);
+    // The document's position of a position in the text: a piece break is none of the text.
+    auto at = [&](int textPosition) {
+        const QString raw = box.document()->toRawText();
+        int i = 0;
+        for (int j = 0; j < textPosition; ++i)
+            j += raw[i] != QChar::ParagraphSeparator || start[j] == u'\n' ? 1 : 0;
+        return i;
+    };
+    auto longest = [&] {
+        QCoreApplication::processEvents();
+        int length = 0;
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+            length = qMax(length, block.length() - 1);
+        return length;
+    };
+    QTextCursor cursor = box.textCursor();
+    if (position < 0) {
+        cursor.movePosition(QTextCursor::End);
+    } else {
+        cursor.setPosition(at(position - selected));
+        cursor.setPosition(at(position), QTextCursor::KeepAnchor);
+    }
+    box.setTextCursor(cursor);
+    if (entry == Entry::Paste) {
+        QApplication::clipboard()->setText(entered);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    } else if (entry == Entry::Drop) {
+        QMimeData data;
+        data.setText(entered);
+        const QPoint at = box.cursorRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box.viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box.viewport(), &drop);
+    } else if (entry == Entry::Cut) {
+        box.cut();
+    } else {
+        for (const QChar c : entered) {
+            if (c == u'\b')
+                QTest::keyClick(&box, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(&box, QString(c));
+        }
+    }
+    QCOMPARE(box.heldText(), expected);
+    QVERIFY2(longest() <= kLayoutPieceLength, qPrintable(QString::number(longest())));
+    QCOMPARE(box.heldText(), expected); // and once cut
+    box.selectAll();
+    box.copySelection();
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+
+    while (box.document()->isUndoAvailable())
+        box.undo();
+    QCOMPARE(box.heldText(), start);
+    QVERIFY2(longest() <= kLayoutPieceLength, qPrintable(QString::number(longest())));
+    while (box.document()->isRedoAvailable())
+        box.redo();
+    QCOMPARE(box.heldText(), expected);
+    QVERIFY2(longest() <= kLayoutPieceLength, qPrintable(QString::number(longest())));
 }
 
 QTEST_MAIN(TestPlatform)

@@ -78,7 +78,40 @@ void TestMarkup::startTags_data()
         << QByteArray("<l\xc3\xa9 n\xe9=\"\xc3\xa9\" \xc3\xa9=v>")
         << QString::fromUtf8("l\xc3\xa9(n\xc3\xa9=\xc3\xa9,\xc3\xa9=v)");
     QTest::newRow("empty input") << QByteArray() << QString();
+    // Comments end at "-->" or "--!>".
+    QTest::newRow("comment ended by --!>") << QByteArray("<a href=x><!-- old comment --!><a href=y>") << "a(href=x) | a(href=y)";
+    QTest::newRow("--!> right after the opener") << QByteArray("<!----!><i>") << "i()";
+    QTest::newRow("--! without > goes on") << QByteArray("<!-- a --!x <b> --!-<u> --!--><p>") << "p()";
+    // The text of script, style, title and textarea runs to the element's own end tag: what
+    // looks like a tag or a comment in it is text.
+    QTest::newRow("comment opener in a script")
+        << QByteArray("<script>document.write(\"<!--\");</script><a href=y>") << "script() | a(href=y)";
+    QTest::newRow("comment opener in the title") << QByteArray("<title>Tips <!-- new</title><a href=y>") << "title() | a(href=y)";
+    QTest::newRow("tags in raw text")
+        << QByteArray("<textarea rows=2><a href=in></textarea><STYLE><b></style><Title><i></tItLe><script><a href=in></script><u>")
+        << "textarea(rows=2) | STYLE() | Title() | script() | u()";
+    QTest::newRow("end tag in any case, then blank, / or >")
+        << QByteArray("<script>x</SCRIPT\n><a><style></Style/><b><title></title x=\"></title>\"><i><textarea></textarea\f><u>")
+        << "script() | a() | style() | b() | title() | i() | textarea() | u()";
+    QTest::newRow("end tags that are not the element's")
+        << QByteArray("<textarea></texta></textareas></title></ textarea></textarea<a href=in>x</textarea><u>") << "textarea() | u()";
+    QTest::newRow("end tag in a script string ends it") << QByteArray("<script>s = \"</script>\"; <a href=y>") << "script() | a(href=y)";
+    QTest::newRow("script that never ends") << QByteArray("<script><a href=in>") << "script()";
+    QTest::newRow("self-closed raw element still opens") << QByteArray("<script src=s.js /><a href=in></script><u>") << "u()";
+    QTest::newRow("names that only begin as raw elements") << QByteArray("<scripts><titlex><a href=y>") << "scripts() | titlex() | a(href=y)";
+    QTest::newRow("raw element inside a comment or a tag is none")
+        << QByteArray("<!-- <script> --><a title=\"<title>\" href=y><i>") << "a(title=<title>,href=y) | i()";
+    // A script's "<!--" hides a "<script>" that follows in it, and that one's end tag with it.
+    QTest::newRow("escaped script") << QByteArray("<script><!-- x --><a href=in></script><u>") << "script() | u()";
+    QTest::newRow("script inside an escaped script")
+        << QByteArray("<script><!--<script><a href=in></script><a href=in>--></script><u>") << "script() | u()";
+    QTest::newRow("end tag inside an escaped script ends it")
+        << QByteArray("<script><!-- document.write(\"</script>\") --><a href=y>") << "script() | a(href=y)";
+    QTest::newRow("double escape names and ends")
+        << QByteArray("<script><!--<scripts></script><u><script><!--<SCRIPT/>-</scriptx>-<--></scrip></script\t--></script><i>")
+        << "script() | u() | script() | i()";
 }
+
 
 // Every row gives the same tags whole, split in two at every position, and byte by byte.
 void TestMarkup::startTags()
@@ -121,7 +154,10 @@ void TestMarkup::resetDropsPartialInput()
     c.scanner.feed("<u");
     c.scanner.reset();
     c.scanner.feed(">text<s>");
-    QCOMPARE(c.result(), QString("b(id=1) | i() | s()"));
+    c.scanner.feed("<title><!-- </title");
+    c.scanner.reset();
+    c.scanner.feed("<p>");
+    QCOMPARE(c.result(), QString("b(id=1) | i() | s() | title() | p()"));
     QCOMPARE(c.scanner.pendingBytes(), 0);
 }
 
@@ -137,6 +173,8 @@ void TestMarkup::hugeTagIsDroppedWithBoundedMemory_data()
     QTest::newRow("long name, over the limit") << QByteArray("<a") << QByteArray(" href=x>") << limit + 10 << false;
     QTest::newRow("quoted, under the limit") << QByteArray("<a href=\"") << QByteArray("\">") << limit - 100 << true;
     QTest::newRow("comment, any length") << QByteArray("<!--") << QByteArray("-->") << 3 * limit << false;
+    QTest::newRow("script, over the limit, still opens its text")
+        << QByteArray("<script title=\"") << QByteArray("\"><a href=in></script>") << limit + 10 << false;
 }
 
 void TestMarkup::hugeTagIsDroppedWithBoundedMemory()

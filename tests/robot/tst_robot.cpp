@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 QModelIndex top(const TForm4 &w, int row) { return w.TreeNodes->index(row, 0); }
@@ -81,6 +83,27 @@ ScriptedResponse slowPage()
     return r;
 }
 
+// The bytes of memory the process holds.
+qint64 residentBytes()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+constexpr bool underSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 } // namespace
 
 class TestRobot : public QObject
@@ -109,9 +132,16 @@ private slots:
     void linksAreRequestedAsWritten_data();
     void linksAreRequestedAsWritten();
     void linkCapStopsAPageWithABox();
+    void byteCapStopsAPageWithABox();
+    void longBaseIsHeldOnce_data();
+    void longBaseIsHeldOnce();
     void stopWorksWhileAPageIsAdded();
     void stopAbandonsTheFetch();
     void oneFetchAtATime();
+    void expandAllKeyFetchesOnePageAfterAnother();
+    void expandAllKeyWhileBusyGivesOneBox();
+    void expandAllKeyEndsWithStopOrClose_data();
+    void expandAllKeyEndsWithStopOrClose();
     void deletingThePageBeingFetchedStopsIt();
     void closingDuringAFetchStopsIt();
     void userAnswersChallengeOnly_data();
@@ -190,6 +220,27 @@ void TestRobot::resolveLinks_data()
     QTest::newRow("own scheme without a host is relative") << "http://h/dir/" << "http:page2.html" << "http://h/dir/page2.html";
     QTest::newRow("own scheme in any case, rooted path") << "https://h/dir/" << "HTTPS:/x.html" << "https://h/x.html";
     QTest::newRow("other scheme without a host") << "http://h/dir/" << "https:x.html" << "";
+    // After the own scheme comes a path, whatever it looks like.
+    QTest::newRow("own scheme before a whole URL") << "http://h/dir/" << "http:http://127.0.0.1:9/elsewhere.html"
+                                                   << "http://h/dir/http://127.0.0.1:9/elsewhere.html";
+    QTest::newRow("own scheme before a colon") << "http://h/dir/" << "http:x:y.html" << "http://h/dir/x:y.html";
+    QTest::newRow("own scheme before dot segments") << "https://h/a/b/" << "HTTPS:../x:y/./z" << "https://h/a/x:y/z";
+    QTest::newRow("own scheme before a query") << "http://h/p.html?x=1" << "http:?y=2" << "http://h/p.html?y=2";
+    // A port is a number up to 65535, leading zeros allowed.
+    QTest::newRow("port past 64 bits") << "http://h/" << "http://f:18446744073709551697/c" << "";
+    QTest::newRow("port past 16 bits") << "http://h/" << "http://f:65536/c" << "";
+    QTest::newRow("port past 64 bits with user") << "http://h/" << "//u:p@f:0018446744073709551696/c" << "";
+    QTest::newRow("port with leading zeros") << "http://h/" << "http://f:0080/c" << "http://f:0080/c";
+    QTest::newRow("port of the base past 64 bits") << "http://h:18446744073709551697/d/" << "x.html" << "";
+    // A backslash before the query of an http or https link is a slash; after it, it stays.
+    QTest::newRow("backslash in the path") << "http://h/dir/" << "images\\photo.jpg" << "http://h/dir/images/photo.jpg";
+    QTest::newRow("backslash in query and fragment") << "http://h/dir/" << "a\\b.html?x=c\\d#e\\f"
+                                                     << "http://h/dir/a/b.html?x=c%5Cd#e%5Cf";
+    QTest::newRow("backslashes before a host") << "https://h/dir/" << "\\\\other\\x" << "https://other/x";
+    QTest::newRow("backslashes after the own scheme") << "http://h/dir/" << "http:\\\\other\\x" << "http://other/x";
+    QTest::newRow("backslash in dot segments") << "http://h/a/b/" << "..\\up.html" << "http://h/a/up.html";
+    QTest::newRow("backslash in an absolute link") << "http://h/" << "HTTPS://o\\a\\b?c\\d" << "HTTPS://o/a/b?c%5Cd";
+    QTest::newRow("backslash of another scheme stays") << "http://h/" << "news:a\\b" << "";
 }
 
 void TestRobot::resolveLinks()
@@ -516,8 +567,34 @@ void TestRobot::linksResolveAgainstThePagesBase_data()
     QTest::newRow("a base of another scheme leads every link there")
         << false << QByteArray("<a href=p.html><base href=\"ftp://files.example/pub/\"><a href=x.zip><a href=\"ORIGIN/y.html\">")
         << QStringList{"", "", "/y.html"};
+    const QByteArray longFolder = "/" + QByteArray(3000, 'l') + "/";
+    QTest::newRow("a long base after links")
+        << false << "<a href=p.html><a href=javascript:x><a href=p.html><base href=\"ORIGIN" + longFolder + "\"><a href=p.html><a href=news:y><a href=../q.html>"
+        << QStringList{longFolder + "p.html", "", longFolder + "p.html", longFolder + "p.html", "", "/q.html"};
     QTest::newRow("a base of no use leaves the page's own") << false << QByteArray("<base href=\"javascript:x\"><base href=two/><a href=p.html>")
                                                              << QStringList{"/site/p.html"};
+    QTest::newRow("a link that repeats the page's scheme stays on its server")
+        << false << QByteArray("<a href=\"http:http://127.0.0.1:9/elsewhere.html\"><a href=\"http:x:y.html\">")
+        << QStringList{"/site/http://127.0.0.1:9/elsewhere.html", "/site/x:y.html"};
+    for (const char *base : {"//", "http://", "http:///", "https://", "HTTP:\\\\"})
+        QTest::addRow("a base with an empty host: %s", base)
+            << false << "<base href=\"" + QByteArray(base) + "\"><a href=p.html><a href=/r.html>" << QStringList{"/site/p.html", "/r.html"};
+    QTest::newRow("a comment ended by --!>")
+        << false << QByteArray("<a href=one.html><!-- old comment --!><a href=two.html>") << QStringList{"/site/one.html", "/site/two.html"};
+    QTest::newRow("a comment opener in a script")
+        << false << QByteArray("<script>document.write(\"<!--\");</script><a href=after.html>") << QStringList{"/site/after.html"};
+    QTest::newRow("a comment opener in the title")
+        << false << QByteArray("<head><title>Tips <!-- new</title></head><a href=after.html>") << QStringList{"/site/after.html"};
+    QTest::newRow("tags in raw text are text")
+        << false
+        << QByteArray("<textarea><a href=in.html></textarea><style><a href=in.html></STYLE ><SCRIPT>'<a href=in.html>'</Script\t>"
+                      "<a href=out.html>")
+        << QStringList{"/site/out.html"};
+    QTest::newRow("a port past 65535 makes no URL")
+        << false << QByteArray("<a href=\"http://f:18446744073709551697/c\"><a href=p.html>") << QStringList{"", "/site/p.html"};
+    QTest::newRow("a backslash before the query is a slash")
+        << false << QByteArray("<a href=\"images\\photo.jpg\"><a href=\"p.html?a\\b\"><base href=\"sub\\\"><a href=q.html>")
+        << QStringList{"/site/sub/images/photo.jpg", "/site/sub/p.html?a%5Cb", "/site/sub/q.html"};
 }
 
 void TestRobot::linksResolveAgainstThePagesBase()
@@ -557,6 +634,9 @@ void TestRobot::linksAreRequestedAsWritten_data()
     QTest::newRow("wrapped over lines") << QByteArray("long/\r\n\tpath.html?a=1&amp;\nb=2") << QByteArray("/dir/long/path.html?a=1&b=2");
     QTest::newRow("own scheme without a host") << QByteArray("http:p%41ge.html") << QByteArray("/dir/p%41ge.html");
     QTest::newRow("dot segments beyond the root") << QByteArray("./../../../up.html") << QByteArray("/up.html");
+    QTest::newRow("own scheme before a whole URL") << QByteArray("http:http://127.0.0.1:9/elsewhere.html")
+                                                   << QByteArray("/dir/http://127.0.0.1:9/elsewhere.html");
+    QTest::newRow("backslashes") << QByteArray("images\\photo.jpg?a\\b") << QByteArray("/dir/images/photo.jpg?a%5Cb");
 }
 
 void TestRobot::linksAreRequestedAsWritten()
@@ -611,6 +691,87 @@ void TestRobot::linkCapStopsAPageWithABox()
     QCOMPARE(count(top(w, 1)), 7);
     QCOMPARE(w.TreeNodes->linkCount(), 10);
     QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void TestRobot::byteCapStopsAPageWithABox()
+{
+    // Links of 1,000 characters: a few of them fill a small budget, each costing about its text.
+    RecordingMessages boxes;
+    QByteArray page;
+    for (int i = 0; i < 100; ++i)
+        page += "<a href=" + QByteArray(1000, char('a' + i % 26)) + ">";
+    ScriptedHttpServer server;
+    server.script("/long.html", ScriptedResponse::ok(page));
+    TForm4 w;
+    QCOMPARE(w.ByteCap, qsizetype(256) * 1024 * 1024);
+    w.ByteCap = 50 * 1000;
+    run(w, server.url("/long.html"));
+    const int added = count(top(w, 0));
+    QVERIFY2(added >= 20 && added < 25, qPrintable(QString::number(added)));
+    QVERIFY(w.TreeNodes->heldBytes() <= w.ByteCap);
+    QVERIFY(w.ickHTTP1->wasAbandoned());
+    QCOMPARE(boxes.texts(), QStringList{QString("The tree holds %1 links, as many as it can: the rest of the links of %2 were not "
+                                                "added. Delete nodes from the tree to make room for more.")
+                                            .arg(added)
+                                            .arg(server.url("/long.html"))});
+
+    // Deleting the tree gives its bytes back.
+    boxes.clear();
+    w.TreeNodes->removeNode(top(w, 0));
+    QVERIFY2(w.TreeNodes->heldBytes() < 100, qPrintable(QString::number(w.TreeNodes->heldBytes())));
+    run(w, server.url("/long.html"));
+    QCOMPARE(count(top(w, 0)), added);
+    QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void TestRobot::longBaseIsHeldOnce_data()
+{
+    QTest::addColumn<bool>("redirected"); // the base is where a redirect led, or a base element
+    QTest::newRow("base element") << false;
+    QTest::newRow("redirect to a long path") << true;
+}
+
+void TestRobot::longBaseIsHeldOnce()
+{
+    // 1,000 one-byte links under a base of 50,000 bytes: their URLs are as long as the base, but
+    // the base is held once and each link costs about its own text.
+    QFETCH(bool, redirected);
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    const QByteArray folder = "/" + QByteArray(50000, 'b') + "/";
+    QByteArray page = redirected ? QByteArray() : "<base href=\"" + server.url(folder).toUtf8() + "\">";
+    for (int i = 0; i < 1000; ++i)
+        page += "<a href=x>";
+    page += "<a href=javascript:y><a href=../up.html>";
+    if (redirected) {
+        server.script("/moved", ScriptedResponse::redirect(folder));
+        server.script(folder, ScriptedResponse::ok(page));
+    } else {
+        server.script("/moved", ScriptedResponse::ok(page));
+    }
+    server.script("/up.html", ScriptedResponse::ok("<a href=z>"));
+    TForm4 w;
+    w.ByteCap = 500 * 1000;
+    const qint64 residentBefore = residentBytes();
+    run(w, server.url("/moved"));
+    // What the process holds shows it too, but for a sanitizer's, which keeps freed memory.
+    if (!underSanitizer())
+        QVERIFY2(residentBytes() - residentBefore < 30 * 1000 * 1000, qPrintable(QString::number(residentBytes() - residentBefore)));
+    QVERIFY(boxes.boxes.isEmpty());
+    const QModelIndex root = top(w, 0);
+    QCOMPARE(count(root), 1002);
+    QVERIFY2(w.TreeNodes->heldBytes() < 250 * 1000, qPrintable(QString::number(w.TreeNodes->heldBytes())));
+    QCOMPARE(urlOf(child(root, 0)), server.url(folder + "x"));
+    QCOMPARE(urlOf(child(root, 999)), server.url(folder + "x"));
+    QCOMPARE(urlOf(child(root, 1000)), QString());
+    QVERIFY(!w.TreeNodes->hasChildren(child(root, 1000)));
+    const QModelIndex up = child(root, 1001);
+    QCOMPARE(urlOf(up), server.url("/up.html"));
+    w.TreeView1->expand(up);
+    QTRY_COMPARE(captions(up), QStringList{"z"});
+    QTRY_VERIFY(!w.fetching());
+    QCOMPARE(server.requests.last().target, QByteArray("/up.html"));
+    QCOMPARE(urlOf(child(up, 0)), server.url("/z"));
 }
 
 void TestRobot::stopWorksWhileAPageIsAdded()
@@ -700,6 +861,113 @@ void TestRobot::oneFetchAtATime()
     const QModelIndex one = child(top(w, 0), 0);
     QVERIFY(unfetched(one));
     QVERIFY(!w.TreeView1->isExpanded(one));
+}
+
+// A start page of four links, each of whose pages holds one link.
+ScriptedHttpServer &scriptFourPages(ScriptedHttpServer &server)
+{
+    server.script("/four.html", ScriptedResponse::ok("<a href=p1.html><a href=p2.html><a href=mailto:me@h><a href=p3.html><a href=p4.html>"));
+    for (const char *page : {"/p1.html", "/p2.html", "/p3.html", "/p4.html"})
+        server.script(page, ScriptedResponse::ok("<a href=deeper.html>"));
+    return server;
+}
+
+QList<QByteArray> targets(const ScriptedHttpServer &server)
+{
+    QList<QByteArray> out;
+    for (const RecordedRequest &r : server.requests)
+        out << r.target;
+    return out;
+}
+
+void TestRobot::expandAllKeyFetchesOnePageAfterAnother()
+{
+    // The tree's own expand-all key expands every link of the page at once: their pages are
+    // fetched one after the other, each once, without a box.
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    scriptFourPages(server);
+    TForm4 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, server.url("/four.html"));
+    const QModelIndex root = top(w, 0);
+    w.TreeView1->setCurrentIndex(root);
+    QTest::keyClick(w.TreeView1, Qt::Key_Asterisk);
+    QTRY_COMPARE(server.requests.size(), 5);
+    QTRY_VERIFY(!w.fetching());
+    QTest::qWait(50);
+    QCOMPARE(targets(server), (QList<QByteArray>{"/four.html", "/p1.html", "/p2.html", "/p3.html", "/p4.html"}));
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('|')));
+    for (int row : {0, 1, 3, 4})
+        QCOMPARE(captions(child(root, row)), QStringList{"deeper.html"});
+    QVERIFY(!w.ickHTTP1->busy());
+}
+
+void TestRobot::expandAllKeyWhileBusyGivesOneBox()
+{
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    scriptFourPages(server);
+    server.script("/slow.html", slowPage());
+    TForm4 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, server.url("/four.html"));
+    int boxesDuringFetch = -1;
+    whenever(&w, [&] { return w.TreeNodes->rowCount() == 2 && count(top(w, 1)) == 1; },
+             [&] {
+                 w.TreeView1->setCurrentIndex(top(w, 0));
+                 QTest::keyClick(w.TreeView1, Qt::Key_Asterisk);
+                 whenever(&w, [] { return true; }, [&] {
+                     boxesDuringFetch = int(boxes.boxes.size());
+                     w.SpeedButton2Click();
+                 });
+             });
+    run(w, server.url("/slow.html"));
+    QTRY_VERIFY(boxesDuringFetch >= 0);
+    QCOMPARE(boxesDuringFetch, 1);
+    QCOMPARE(boxes.texts(), QStringList{"The HTTP client is busy with another request."});
+    QCOMPARE(targets(server), (QList<QByteArray>{"/four.html", "/slow.html"}));
+    // The refused links can be expanded again later.
+    const QModelIndex first = child(top(w, 0), 0);
+    QVERIFY(unfetched(first));
+    QVERIFY(!w.TreeView1->isExpanded(first));
+}
+
+void TestRobot::expandAllKeyEndsWithStopOrClose_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Stop") << false;
+    QTest::newRow("close") << true;
+}
+
+void TestRobot::expandAllKeyEndsWithStopOrClose()
+{
+    // Stop or closing the window during the first page ends the pages still to come.
+    QFETCH(bool, close);
+    RecordingMessages boxes;
+    ScriptedHttpServer server;
+    scriptFourPages(server);
+    server.script("/p1.html", slowPage());
+    TForm4 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, server.url("/four.html"));
+    const QModelIndex root = top(w, 0);
+    w.TreeView1->setCurrentIndex(root);
+    whenever(&w, [&] { return count(child(root, 0)) == 1; },
+             [&] { close ? w.SpeedButton3Click() : w.SpeedButton2Click(); });
+    QTest::keyClick(w.TreeView1, Qt::Key_Asterisk);
+    QTRY_VERIFY(count(child(root, 0)) == 1 && !w.fetching());
+    QTest::qWait(50);
+    QCOMPARE(targets(server), (QList<QByteArray>{"/four.html", "/p1.html"}));
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(w.isVisible(), !close);
+    for (int row : {1, 3, 4})
+        QVERIFY(unfetched(child(root, row)));
+    if (!close)
+        QVERIFY(!w.TreeView1->isExpanded(child(root, 1)));
 }
 
 void TestRobot::deletingThePageBeingFetchedStopsIt()

@@ -167,10 +167,12 @@ private slots:
     void runStepByStep();
     void runAgainstLocalServer();
     void definitionUrlReachesEngineAsWritten();
+    void oddStatusCodesLoggedAsSent();
     void runCountsOnlySentEngines_data();
     void runCountsOnlySentEngines();
     void historyKeepsTheLogAsShown();
     void controlCharactersNeverReachTheHistory();
+    void forgedReasonReadsBackAsLogged();
     void historyRefusals_data();
     void historyRefusals();
     void cancelDuringSlowResponse();
@@ -300,33 +302,48 @@ void TestSubmission::historyFile()
 
 void TestSubmission::historyFileEncoding_data()
 {
-    QTest::addColumn<QByteArray>("earlier"); // a file of the same minute; empty: none
+    QTest::addColumn<QStringList>("earlier"); // a run of the same minute saved first; empty: none
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QByteArray>("bytes");
     const QString cafe = QString::fromUtf8("E-Mail: caf\u00e9\u20ac");
+    const QByteArray cafe1252 = "E-Mail: caf\xe9\x80\r\n";
+    const QByteArray cafeUtf8 = "E-Mail: caf\xc3\xa9\xe2\x82\xac\r\n";
     const QString wide = QString::fromUtf8("Set Current file to: X: http://\u4f8b\u3048.jp/\U0001F600");
-    const QByteArray wideUtf8 = "Set Current file to: X: http://\xe4\xbe\x8b\xe3\x81\x88.jp/\xf0\x9f\x98\x80";
-    QTest::newRow("Windows-1252 when it holds everything") << QByteArray() << QStringList{cafe} << QByteArray("E-Mail: caf\xe9\x80\r\n");
-    QTest::newRow("UTF-8 for the whole file otherwise") << QByteArray() << QStringList{cafe, wide}
-                                                        << "E-Mail: caf\xc3\xa9\xe2\x82\xac\r\n" + wideUtf8 + "\r\n";
-    QTest::newRow("earlier Windows-1252 file turns UTF-8 with it")
-        << QByteArray("caf\xe9\r\n") << QStringList{wide} << "caf\xc3\xa9\r\n\r\n" + wideUtf8 + "\r\n";
-    QTest::newRow("after an earlier UTF-8 file, UTF-8")
-        << QByteArray("\xe4\xb8\xad\r\n") << QStringList{cafe} << QByteArray("\xe4\xb8\xad\r\n\r\nE-Mail: caf\xc3\xa9\xe2\x82\xac\r\n");
-    QTest::newRow("after an earlier plain file, Windows-1252")
-        << QByteArray("old\r\n") << QStringList{cafe} << QByteArray("old\r\n\r\nE-Mail: caf\xe9\x80\r\n");
+    const QByteArray wideUtf8 = "Set Current file to: X: http://\xe4\xbe\x8b\xe3\x81\x88.jp/\xf0\x9f\x98\x80\r\n";
+    // A reason sent as UTF-8 for "\u00e2\u20ac\u00a8": in Windows-1252 E2 80 A8, which read as UTF-8 is U+2028.
+    const QString forged = QString::fromUtf8("Status: HTTP/1.1 200 \u00e2\u20ac\u00a8Status: HTTP/1.1 500 FORGED");
+    const QByteArray forgedUtf8 = "Status: HTTP/1.1 200 \xc3\xa2\xe2\x82\xac\xc2\xa8Status: HTTP/1.1 500 FORGED\r\n";
+    const QString ete = QString::fromUtf8("E-Mail: \u00c3\u00a9t\u00c3\u00a9"); // C3 A9 74 C3 A9 in Windows-1252
+    const QByteArray eteUtf8 = "E-Mail: \xc3\x83\xc2\xa9t\xc3\x83\xc2\xa9\r\n";
+    QTest::newRow("Windows-1252 when it holds everything") << QStringList() << QStringList{cafe} << cafe1252;
+    QTest::newRow("UTF-8 for the whole file otherwise") << QStringList() << QStringList{cafe, wide} << cafeUtf8 + wideUtf8;
+    QTest::newRow("UTF-8 where Windows-1252 would read as U+2028") << QStringList() << QStringList{forged} << forgedUtf8;
+    QTest::newRow("UTF-8 where Windows-1252 would read as other letters") << QStringList() << QStringList{ete} << eteUtf8;
+    QTest::newRow("Windows-1252 run, then one that needs UTF-8: the earlier turns UTF-8")
+        << QStringList{cafe} << QStringList{wide} << cafeUtf8 + "\r\n" + wideUtf8;
+    QTest::newRow("forged reason, then a run that needs UTF-8") << QStringList{forged} << QStringList{wide} << forgedUtf8 + "\r\n" + wideUtf8;
+    // The file as a whole is no valid UTF-8, so the viewer reads all of it as Windows-1252.
+    QTest::newRow("Windows-1252 run, then the forged reason: Windows-1252")
+        << QStringList{cafe} << QStringList{forged} << cafe1252 + "\r\nStatus: HTTP/1.1 200 \xe2\x80\xa8Status: HTTP/1.1 500 FORGED\r\n";
+    QTest::newRow("UTF-8 run, then one Windows-1252 would hold: UTF-8")
+        << QStringList{forged} << QStringList{cafe} << forgedUtf8 + "\r\n" + cafeUtf8;
+    QTest::newRow("Windows-1252 run, then one whose bytes alone pass for UTF-8: Windows-1252")
+        << QStringList{cafe} << QStringList{ete} << cafe1252 + "\r\nE-Mail: \xc3\xa9t\xc3\xa9\r\n";
+    QTest::newRow("after a plain run, Windows-1252") << QStringList{"old"} << QStringList{cafe} << "old\r\n\r\n" + cafe1252;
+    QTest::newRow("after a plain run, UTF-8 where needed") << QStringList{"old"} << QStringList{forged} << "old\r\n\r\n" + forgedUtf8;
 }
 
-// A log is never refused for its characters, and the history viewer reads every file back as written.
+// A log is never refused for its characters, and the history viewer reads every file back as
+// the text that was logged, whatever the runs of its minute held.
 void TestSubmission::historyFileEncoding()
 {
-    QFETCH(QByteArray, earlier);
+    QFETCH(QStringList, earlier);
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, bytes);
     TempProgramFolder folder;
     const QDateTime when(QDate(2024, 3, 7), QTime(9, 5));
     if (!earlier.isEmpty())
-        folder.write("history/Sub-0307240905.qpx", earlier);
+        SubmissionRun::saveHistoryFile(folder.path(), earlier, when);
     SubmissionRun::saveHistoryFile(folder.path(), lines, when);
     QCOMPARE(folder.read("history/Sub-0307240905.qpx"), bytes);
 
@@ -335,13 +352,8 @@ void TestSubmission::historyFileEncoding()
     dialogs.typed = {"Sub-0307240905.qpx"};
     Tsubhist viewer;
     viewer.SpeedButton39Click();
-    QStringList shown = earlier.isEmpty() ? QStringList() : splitTextLines(cp1252::decode(earlier));
-    if (earlier.isValidUtf8())
-        shown = splitTextLines(QString::fromUtf8(earlier));
-    if (!shown.isEmpty())
-        shown << QString();
-    shown += lines;
-    QCOMPARE(viewer.Memo12->toPlainText(), shown.join('\n'));
+    const QStringList shown = earlier.isEmpty() ? lines : earlier + QStringList{QString()} + lines;
+    QCOMPARE(viewer.Memo12->reportText(), shown.join('\n'));
     QVERIFY(boxes.boxes.isEmpty());
 }
 
@@ -753,6 +765,32 @@ void TestSubmission::definitionUrlReachesEngineAsWritten()
                                          "/p?z=%25zz&" + values, "/p?" + values + "&end=%25"}));
 }
 
+// A code outside 100-599 is an answer like any other: its status line as the server sent it,
+// then the failure a 5xx gets.
+void TestSubmission::oddStatusCodesLoggedAsSent()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    const QList<QByteArray> statusLines{"HTTP/1.1 099", "HTTP/1.1 600", "HTTP/1.1 999 Odd", "HTTP/1.1 503 Service Unavailable"};
+    Bench b;
+    QStringList engines;
+    QStringList expected{"E-Mail: " + kMail};
+    for (int i = 0; i < statusLines.size(); ++i) {
+        const QString engine = QStringLiteral("Engine%1").arg(i);
+        const QByteArray path = "/e" + QByteArray::number(i);
+        server.script(path, ScriptedResponse::status(statusLines[i], "answer"));
+        b.define(engine, "0", server.url(QString::fromLatin1(path)));
+        engines << engine;
+        expected << "" << "Set Current file to: " + engine + ": " + kPageUrl << "Status: " + QString::fromLatin1(statusLines[i])
+                 << kFailed;
+    }
+    b.select(engines);
+    b.boxes.answers = {Messages::Button::No};
+    b.w->submitClick();
+    QCOMPARE(b.log(), expected);
+    QCOMPARE(b.folder.read("history/Sub-0307240905.qpx"), crlf(expected));
+}
+
 void TestSubmission::runCountsOnlySentEngines_data()
 {
     QTest::addColumn<QStringList>("engines");
@@ -859,6 +897,34 @@ void TestSubmission::controlCharactersNeverReachTheHistory()
     QCOMPARE(viewer.Memo12->toPlainText().split('\n'), first + QStringList{QString()} + second);
 }
 
+// A reason whose bytes, saved as Windows-1252, would read as a line break in the history file:
+// the history viewer shows the lines the activity monitor showed, the forged one inside its line.
+void TestSubmission::forgedReasonReadsBackAsLogged()
+{
+    ScriptedHttpServer server;
+    QVERIFY(server.isListening());
+    server.script("/f", ScriptedResponse::status("HTTP/1.1 200 \xc3\xa2\xe2\x82\xac\xc2\xa8Status: HTTP/1.1 500 FORGED"));
+    server.script("/e", ScriptedResponse::status("HTTP/1.1 200 \xc3\x83\xc2\xa9t\xc3\x83\xc2\xa9"));
+    Bench b;
+    b.define("Forger", "0", server.url("/f"));
+    b.define("Mojibake", "0", server.url("/e"));
+    b.select({"Forger", "Mojibake"});
+    b.boxes.answers = {Messages::Button::No};
+    b.w->submitClick();
+    const QStringList log = b.log();
+    QVERIFY2(log.contains(QString::fromUtf8("Status: HTTP/1.1 200 \u00e2\u20ac\u00a8Status: HTTP/1.1 500 FORGED")), qPrintable(log.join('\n')));
+    QVERIFY2(log.contains(QString::fromUtf8("Status: HTTP/1.1 200 \u00c3\u00a9t\u00c3\u00a9")), qPrintable(log.join('\n')));
+
+    FakeFileDialogs dialogs;
+    dialogs.typed = {"Sub-0307240905.qpx"};
+    Tsubhist viewer;
+    viewer.SpeedButton39Click();
+    const QStringList shown = viewer.Memo12->reportText().split('\n');
+    QCOMPARE(shown, log);
+    for (const QString &line : shown)
+        QVERIFY2(!line.startsWith("Status: HTTP/1.1 500"), qPrintable(line));
+}
+
 void TestSubmission::historyRefusals_data()
 {
     QTest::addColumn<QString>("planted"); // what stands in the history folder before the run
@@ -870,6 +936,7 @@ void TestSubmission::historyRefusals_data()
     QTest::newRow("link at the history file's name") << "link" << history << "symbolic link";
     QTest::newRow("link to nowhere at the history file's name") << "dangling link" << history << "symbolic link";
     QTest::newRow("link at the lock file's name") << "link" << lock << "symbolic link";
+    QTest::newRow("folder at the lock file's name") << "folder" << lock << "Is a directory";
     QTest::newRow("pipe at the history file's name") << "pipe" << history << "not a plain file";
     QTest::newRow("history file without write permission") << "read-only" << history << "Permission denied";
     QTest::newRow("folder kept locked by another run") << "lock held" << lock << "locked for more than 10 seconds";
@@ -897,6 +964,8 @@ void TestSubmission::historyRefusals()
         QVERIFY(QFile::link(victim, b.folder.file(at)));
     } else if (planted == "dangling link") {
         QVERIFY(QFile::link(b.folder.file("nowhere.txt"), b.folder.file(at)));
+    } else if (planted == "folder") {
+        QVERIFY(QDir(b.folder.path()).mkpath(at));
     } else if (planted == "pipe") {
         QCOMPARE(::mkfifo(QFile::encodeName(b.folder.file(at)).constData(), 0666), 0);
     } else if (planted == "read-only") {

@@ -303,12 +303,12 @@ void TestReportWindows::editingAcrossPieces()
     QTest::keyClick(edit, Qt::Key_Return);
     expected.insert(6 + 100, '\n');
     QCOMPARE(w.Text(), expected);
-    const int breaks = edit->pieceBreaks();
     c.setPosition(edit->document()->findBlockByNumber(3).position()); // the second piece again
     edit->setTextCursor(c);
-    QTest::keyClick(edit, Qt::Key_Backspace); // the break goes, no character
-    QCOMPARE(edit->pieceBreaks(), breaks - 1);
+    QTest::keyClick(edit, Qt::Key_Backspace); // the break goes, no character; the joined pieces are cut anew
     QCOMPARE(w.Text(), expected);
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY2(block.length() <= kLayoutPieceLength + 1, qPrintable(QString::number(block.length())));
     QTest::keyClick(edit, Qt::Key_Backspace);
     expected.remove(6 + cut, 1); // the character before "XY", one line further down
     QCOMPARE(w.Text(), expected);
@@ -341,7 +341,7 @@ void TestReportWindows::editingAcrossJoinedLines()
     QVERIFY(edit->document()->blockCount() < 30);
     QCOMPARE(w.Text(), expected);
     QCOMPARE(w.Lines(), lines);
-    QVERIFY(!edit->isUndoRedoEnabled());
+    const QString loaded = expected;
 
     // Copy across joins and the text's own separator; the document's positions are the text's.
     QTextCursor c = edit->textCursor();
@@ -371,11 +371,18 @@ void TestReportWindows::editingAcrossJoinedLines()
     QCOMPARE(w.Text(), expected);
     QCOMPARE(w.Lines().size(), lines.size());
 
-    // Everything selected and replaced: nothing joined is left, and undo works again.
+    // Everything selected and replaced; undo brings back each join and the text's separator as
+    // they were, and redo the replacement.
     edit->selectAll();
     QTest::keyClicks(edit, "new");
     QCOMPARE(w.Text(), QString("new"));
-    QVERIFY(edit->isUndoRedoEnabled());
+    while (edit->document()->isUndoAvailable())
+        edit->undo();
+    QCOMPARE(w.Text(), loaded);
+    QCOMPARE(w.Lines(), lines);
+    while (edit->document()->isRedoAvailable())
+        edit->redo();
+    QCOMPARE(w.Text(), QString("new"));
 }
 
 // A long line prints whole, wrapped on the page, in the order it was written.

@@ -83,6 +83,14 @@ void TestHistoryViewer::readsUtf8AndWindows1252_data()
     QTest::newRow("UTF-8") << QByteArray("E-Mail: caf\xc3\xa9@example.com\r\nSet Current file to: X: http://\xe4\xbe\x8b.jp/\xf0\x9f\x98\x80\r\n")
                            << QString::fromUtf8("E-Mail: caf\u00e9@example.com\nSet Current file to: X: http://\u4f8b.jp/\U0001F600");
     QTest::newRow("not valid UTF-8: Windows-1252") << QByteArray("caf\xc3\xa9 \x80\xe9\r\n") << QString::fromUtf8("caf\u00c3\u00a9 \u20ac\u00e9");
+    // Files of older versions or written by hand: what would split or forge a line shows as the
+    // activity monitor shows it.
+    QTest::newRow("U+2028 read from UTF-8") << QByteArray("Status: HTTP/1.1 200 \xe2\x80\xa8Status: HTTP/1.1 500 FORGED\r\n")
+                                             << "Status: HTTP/1.1 200 <U+2028>Status: HTTP/1.1 500 FORGED";
+    QTest::newRow("paragraph separator, C1 and frame breaks") << QByteArray("a\xe2\x80\xa9" "b\xc2\x85" "c\xef\xb7\x90\r\n")
+                                                              << "a<U+2029>b<U+0085>c<U+FDD0>";
+    QTest::newRow("lone LF, tab and undefined Windows-1252 byte") << QByteArray("a\nb\tc\x81\xe9\r\n")
+                                                                   << QString::fromUtf8("a\u240ab\u2409c<U+0081>\u00e9");
     // Older runs logged a server's status line whole, however long.
     QTest::newRow("a 1 MB status line") << "E-Mail: a@b\r\nStatus: HTTP/1.1 200 " + QByteArray(1 << 20, 'A') + "\r\n"
                                         << "E-Mail: a@b\nStatus: HTTP/1.1 200 " + QString(1 << 20, 'A');

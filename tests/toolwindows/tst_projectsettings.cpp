@@ -297,6 +297,9 @@ void TestProjectSettings::savedUntouchedFileUnchanged_data()
         << QByteArray("# the shop\nSTIT=Shop\ns-email=a@b.example\nsauth=\ns-cat=Arts\nsdesc=d\nskey=k\ns-proxy=");
     // A hand-written \ that escapes nothing (before a "w", at a line's end) is read past: were
     // the value written again, it would come out escaped.
+    QTest::newRow("written by a Windows editor: CR LF, a Windows-1252 line")
+        << QByteArray("x-other=\xe9t\xe9\r\nsauth=Jane Example\r\ns-cat=Arts\r\nsdesc=Hand-made oak\r\ns-email=webmaster@example.com"
+                      "\r\nskey=oak, walnut\r\ns-proxy=\r\nstit=Caf\xe9 Woodworks\r\n");
     QTest::newRow("hand-written lone backslash")
         << QByteArray("stit=C:\\web\\\ns-email=a@b.example\nsauth=x\\\ns-cat=Arts\nsdesc=d\nskey=k\ns-proxy=\n");
 }

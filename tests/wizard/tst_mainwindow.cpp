@@ -3,6 +3,7 @@
 #include "help.h"
 #include "modalwindow.h"
 #include "programfolder.h"
+#include "projectsettings.h"
 #include "reportwindows.h"
 #include "settings.h"
 #include "startup.h"
@@ -11,6 +12,7 @@
 #include "widgets.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,6 +67,7 @@ private slots:
     void failuresEndTheSequence_data();
     void failuresEndTheSequence();
     void startsOnTheSampleWeb();
+    void followsTheWebAndPageOpenNow();
     void pageCopyRefusals_data();
     void pageCopyRefusals();
     void stepMenusFollowTheFocus();
@@ -252,6 +255,73 @@ void TestMainWindow::startsOnTheSampleWeb()
     QCOMPARE(w.SubmissionValues['F'], QString("Small Business"));
     QCOMPARE(w.SubmissionValues['H'], QString("http://www.example.com/index.htm"));
     QCOMPARE(folder.read("temp/temp.zvt"), folder.read("sampleweb/index.htm"));
+    for (const auto &b : boxes.boxes)
+        QVERIFY2(b.kind != Messages::Kind::ApplicationError, qPrintable(b.text));
+}
+
+// The web and the page are the ones the stand-in's settings name at the moment of each call:
+// switched while the workbench runs, every window and command moves to them together.
+void TestMainWindow::followsTheWebAndPageOpenNow()
+{
+    TempProgramFolder folder;
+    RecordingMessages boxes;
+    folder.write("webA/_webmeta.txt", "s-email=a@a.example\r\ns-cat=Arts\r\nstit=Site A\r\n");
+    folder.write("webA/index.htm", QByteArray(kPage).replace("Sample", "Page A"));
+    const QByteArray pageB = QByteArray(kPage).replace("Sample", "Page B");
+    folder.write("webB/_webmeta.txt", "s-email=b@b.example\r\ns-cat=Travel\r\nsauth=Bea\r\n");
+    folder.write("webB/other.htm", pageB);
+    const QString conf = userSettingsFile("FrontPage");
+    QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
+    auto open = [&](const QString &web, const QString &page) {
+        QFile f(conf);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[web]\nfolder=%1\nurl=http://%2.example/\n\n[editor]\npage=http://%2.example/%3\n")
+                    .arg(folder.file(web), web, page).toUtf8());
+    };
+    auto cleanup = qScopeGuard([&] {
+        QFile::remove(conf);
+        registerAutomationServer("FrontPage.Explorer", {});
+        registerAutomationServer("FrontPage.Editor", {});
+        ModalWindow::setShowModalHookForTests({});
+        ReportWindow::setShowModalHookForTests({});
+        delete Form3;
+        Form3 = nullptr;
+    });
+    open("webA", "index.htm");
+    registerFrontPageStandIn();
+    TForm1 w;
+    QCOMPARE(w.SubmissionValues['E'], QString("a@a.example"));
+    QCOMPARE(w.memo3->toPlainText(), QString("Page A"));
+
+    open("webB", "other.htm");
+    QString shown;
+    ModalWindow::setShowModalHookForTests([&](ModalWindow *m) {
+        auto *settings = qobject_cast<Tproject *>(m);
+        QVERIFY(settings);
+        shown = settings->Edit1->text();
+        settings->Edit3->setText("Site B");
+        settings->SpeedButton1Click();
+        settings->SpeedButton2Click();
+    });
+    w.Submis1Click();
+    QCOMPARE(shown, QString("b@b.example"));
+    QCOMPARE(w.SubmissionValues['E'], QString("b@b.example"));
+    QCOMPARE(w.SubmissionValues['F'], QString("Travel"));
+    QCOMPARE(w.SubmissionValues['D'], QString("Bea"));
+    QCOMPARE(w.SubmissionValues['B'], QString("Site B"));
+    QVERIFY(folder.read("webB/_webmeta.txt").endsWith("stit=Site B\r\n"));
+    QCOMPARE(folder.read("webA/_webmeta.txt"), QByteArray("s-email=a@a.example\r\ns-cat=Arts\r\nstit=Site A\r\n"));
+    Form3 = new TForm3;
+    QStringList report;
+    ReportWindow::setShowModalHookForTests([&](ReportWindow *r) { report = r->Lines(); });
+    w.vbuttonClick();
+    QVERIFY2(report.join('\n').contains("b@b.example") && !report.join('\n').contains("a@a.example"), qPrintable(report.join('\n')));
+
+    w.SpeedButton1Click();
+    QCOMPARE(w.SubmissionValues['H'], QString("http://webB.example/other.htm"));
+    QCOMPARE(w.Edit2->text(), QString("http://webB.example/other.htm"));
+    QCOMPARE(folder.read("temp/temp.zvt"), pageB);
+    QCOMPARE(w.memo3->toPlainText(), QString("Page B"));
     for (const auto &b : boxes.boxes)
         QVERIFY2(b.kind != Messages::Kind::ApplicationError, qPrintable(b.text));
 }

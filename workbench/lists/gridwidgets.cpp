@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <optional>
 
 namespace {
 // Cell texts hold CR LF; Qt's text drawing and editors know only LF.
@@ -58,9 +59,10 @@ void styleLink(QStyleOptionViewItem *option, const QColor &color)
     option->textElideMode = Qt::ElideNone;
 }
 
-// The multi-line cell editor. It remembers the document exactly as the cell's text filled it,
-// so that a cell the user did not change is never written back: the editor cannot tell a lone
-// CR or LF from CR LF, and toPlainText() would turn a no-break space into a blank. A cell of a
+// The multi-line cell editor. It holds every line end of the cell in its own form (CR LF, CR or
+// LF), however many edits the user makes and wherever, and writes the cell back only when its
+// text changed: the editor shows each line end as one paragraph end, and toPlainText() would
+// turn a no-break space into a blank. A line end the user makes is a CR LF. A cell of a
 // megabyte in one line opens as fast as a short one: the editor lays out only what shows.
 class CellEditor : public LongLineTextEdit
 {
@@ -69,32 +71,15 @@ public:
 
     void load(const QString &cellText)
     {
-        setLongLineText(toEditorText(cellText));
+        setLongLineText(cellText);
         m_cell = cellText;
-        m_loaded = editorText();
         moveCursor(QTextCursor::End);
     }
-    bool changed() const { return editorText() != m_loaded; }
-    // The cell's text with the user's edit in it. Only the edit is written back (the part
-    // between the longest common start and end of the editor's text before and after): the
-    // editor shows every line end as one paragraph end, and the line ends the user did not
-    // touch keep their own form. A line break typed is a CR LF.
-    QString cellText() const
+    // The cell's text with the user's edits in it, when they changed it.
+    std::optional<QString> editedCell() const
     {
-        const QString now = editorText();
-        const qsizetype before = m_loaded.size();
-        const qsizetype after = now.size();
-        qsizetype start = 0;
-        while (start < before && start < after && m_loaded[start] == now[start])
-            ++start;
-        qsizetype end = 0;
-        while (end < before - start && end < after - start && m_loaded[before - 1 - end] == now[after - 1 - end])
-            ++end;
-        const QString typed = paragraphsToCell(now.mid(start, after - start - end));
-        const QList<qsizetype> at = cellPositions();
-        if (at.size() != before + 1) // the editor did not take the text unit for unit
-            return paragraphsToCell(now);
-        return m_cell.left(at[start]) + typed + m_cell.mid(at[before - end]);
+        QString text = textWithOwnLineEnds(u"\r\n");
+        return text == m_cell ? std::nullopt : std::optional<QString>(std::move(text));
     }
     bool linkCell = false;
 
@@ -111,38 +96,7 @@ protected:
     }
 
 private:
-    // The text as it stands, the editor's own line breaks as U+2029, the pieces of a long line
-    // joined.
-    QString editorText() const { return heldText(u"\u2029"); }
-    static QString paragraphsToCell(QString text)
-    {
-        text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
-        return fromEditorText(text);
-    }
-    // Where each of the editor's characters starts in the cell's text, and the cell's end:
-    // a line end (CR LF, CR or LF) is one paragraph end in the editor. Empty when the editor's
-    // text is not the cell's unit for unit.
-    QList<qsizetype> cellPositions() const
-    {
-        QList<qsizetype> at;
-        at.reserve(m_loaded.size() + 1);
-        const qsizetype n = m_cell.size();
-        for (qsizetype i = 0; i < n;) {
-            const qsizetype unit = at.size();
-            if (unit >= m_loaded.size())
-                return {};
-            const QChar c = m_cell[i];
-            const bool lineEnd = c == u'\r' || c == u'\n';
-            if (lineEnd ? m_loaded[unit] != QChar(QChar::ParagraphSeparator) : m_loaded[unit] != c)
-                return {};
-            at.append(i);
-            i += (c == u'\r' && i + 1 < n && m_cell[i + 1] == u'\n') ? 2 : 1;
-        }
-        at.append(n);
-        return at;
-    }
-    QString m_cell;   // the cell's text as loaded
-    QString m_loaded; // the editor's text as loaded
+    QString m_cell; // the cell's text as loaded
 };
 
 class GridCellDelegate : public QStyledItemDelegate
@@ -198,8 +152,8 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         if (auto *box = dynamic_cast<CellEditor *>(editor)) {
-            if (box->changed())
-                model->setData(index, box->cellText(), Qt::EditRole);
+            if (const std::optional<QString> text = box->editedCell())
+                model->setData(index, *text, Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -218,7 +172,7 @@ protected:
                 // A line break of the cell, not the editor's soft line separator (U+2028),
                 // which a cell may hold as a character of its own.
                 if (auto *box = dynamic_cast<CellEditor *>(editor)) {
-                    box->textCursor().insertBlock();
+                    box->insertLineEnd();
                     return true;
                 }
             }

@@ -81,24 +81,6 @@ bool SubmissionRun::isUsableUrl(const QString &url)
     return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !u.host().isEmpty();
 }
 
-QString activityLogLine(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c < 0x20)
-            out += QChar(char16_t(0x2400 + c));
-        else if (c == 0x7F)
-            out += QChar(char16_t(0x2421));
-        else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
-            out += QStringLiteral("<U+%1>").arg(unsigned(c), 4, 16, QLatin1Char('0')).toUpper();
-        else
-            out += ch;
-    }
-    return out;
-}
-
 QString SubmissionRun::historyFileName(const QDateTime &when)
 {
     return QStringLiteral("Sub-") + when.toString(QStringLiteral("MMddyyHHmm")) + QStringLiteral(".qpx");
@@ -108,14 +90,6 @@ namespace {
 // Beside the history files, in the folder they share; hidden, so that it does not stand among them.
 const QString kHistoryLockName = QStringLiteral(".history.lock");
 constexpr int kHistoryLockPollMs = 20;
-
-bool isAscii(const QByteArray &bytes)
-{
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
 } // namespace
 
 QString SubmissionRun::saveHistoryFile(const QString &programFolder, const QStringList &lines, const QDateTime &when,
@@ -145,17 +119,17 @@ QString SubmissionRun::saveHistoryFile(const QString &programFolder, const QStri
         earlier += "\r\n";
     }
     // A file is Windows-1252 as every data file is, unless the log holds a character that
-    // Windows-1252 lacks (a page URL or an address in another script): then the whole file is
-    // UTF-8, which the history viewer tells apart by its validity. One file never mixes the two.
-    const bool earlierIsUtf8 = !isAscii(earlier) && earlier.isValidUtf8();
+    // Windows-1252 lacks (a page URL or an address in another script) or its Windows-1252 bytes
+    // would pass for UTF-8: the history viewer reads valid UTF-8 as UTF-8, and would show other
+    // text, even a line break a server forged with a reason that is E2 80 A8 in Windows-1252.
+    // Then the whole file is UTF-8: one file never mixes the two, so an earlier Windows-1252
+    // log of the minute is converted with it.
+    const bool earlierIsUtf8 = readsAsUtf8(earlier);
     QByteArray bytes;
-    if (cp1252::canEncode(text) && !earlierIsUtf8) {
+    if (!earlierIsUtf8 && cp1252::canEncode(text))
         bytes = earlier + cp1252::encode(text);
-    } else {
-        if (!earlier.isValidUtf8())
-            earlier = cp1252::decode(earlier).toUtf8();
-        bytes = earlier + text.toUtf8();
-    }
+    if (bytes.isNull() || readsAsUtf8(bytes))
+        bytes = (earlierIsUtf8 ? earlier : cp1252::decode(earlier).toUtf8()) + text.toUtf8();
     writeOwnFileSafely(path, bytes);
     return path;
 }

@@ -1,5 +1,6 @@
 // One submission run (Submit Now), its texts and what it shows while it works.
 #pragma once
+#include "activitylog.h"
 #include "runclock.h"
 #include "submissionvalues.h"
 
@@ -22,14 +23,6 @@ inline const QString DefinitionError = QStringLiteral("ERROR Opening Engine Defi
 inline const QString Completed = QStringLiteral("The submission project has completed. Do you want to view the report?");
 inline const QString Stopped = QStringLiteral("Submission Process Stopped by User");
 } // namespace SubmissionText
-
-// A text as one line of the activity monitor, and so of the history file and the report. What
-// could end, split or forge a line there (Ctrl-Z ends a text file, CR and Qt's paragraph breaks
-// start a new line) or has no place in a text file is shown in a visible form instead: each C0
-// control, HTAB too, as its Control Picture (U+2400 + code, so NUL is U+2400, HTAB U+2409 and
-// Ctrl-Z U+241A),
-// DEL as U+2421, and a C1 control, U+2028, U+2029, U+FDD0 and U+FDD1 as "<U+XXXX>".
-QString activityLogLine(const QString &text);
 
 // What a run shows while it works: step 3 of the main window, or the lines of the command-line
 // tool. Only the log is required; the rest is display.
@@ -97,7 +90,9 @@ public:
     static constexpr int HistoryLockWaitMs = 10000;
     // Saves the lines (CR LF after each) in the program folder's history folder, named for when:
     // Windows-1252, or UTF-8 for the whole file when a line holds a character Windows-1252
-    // lacks. A file of the same minute is kept: the lines go after it, following an empty line.
+    // lacks or the Windows-1252 bytes would pass for UTF-8, so that the file reads back as the
+    // lines by its rule (UTF-8 when valid). A file of the same minute is kept: the lines go
+    // after it, following an empty line, its text converted when the file turns UTF-8.
     // Runs that save into one folder at once take turns; the wait for the turn goes through
     // clock. A link at the file's name is refused. Returns the path; throws EFileError naming
     // the file and the reason.

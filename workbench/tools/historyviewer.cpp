@@ -1,5 +1,6 @@
 // The history viewer window (Tsubhist): opens and shows saved submission logs.
 #include "historyviewer.h"
+#include "activitylog.h"
 #include "codec.h"
 #include "guarded.h"
 #include "help.h"
@@ -120,9 +121,12 @@ void Tsubhist::SpeedButton39Click()
     if (chosen.isEmpty())
         return;
     // Read first: a file that cannot be read leaves the text and the caption as they were.
-    // Runs whose log held a character Windows-1252 lacks are saved as UTF-8; every other
-    // history file is Windows-1252.
-    const QStringList lines = splitTextLines(decodePageText(readFileBytes(chosen)));
+    // A run saves its log as UTF-8 where Windows-1252 would not read back as written; every
+    // other history file is Windows-1252. Each line is shown as the activity monitor shows it,
+    // so that a file of an older version or one edited by hand cannot split or forge a line.
+    QStringList lines = splitTextLines(decodePageText(readFileBytes(chosen)));
+    for (QString &line : lines)
+        line = activityLogLine(line);
     Memo12->setReportText(lines.join(QLatin1Char('\n')));
     setWindowTitle(literalTitle(chosen));
 }

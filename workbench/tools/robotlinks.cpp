@@ -27,6 +27,25 @@ QString linkText(const QString &value)
     return text;
 }
 
+// In an http or https link (its own scheme, or the base's when it names none) a "\" before the
+// query is a "/", as browsers read it: servers answer "images\photo.jpg" sent as written with a
+// 404. In the query and the fragment it stays.
+void backslashesAsSlashes(QString &text, QByteArrayView baseScheme)
+{
+    const qsizetype colon = text.indexOf(u':');
+    QByteArray scheme = colon > 0 ? text.first(colon).toLatin1() : QByteArray();
+    if (!isUrlScheme(scheme))
+        scheme = baseScheme.chopped(1).toByteArray();
+    if (scheme.compare("http", Qt::CaseInsensitive) != 0 && scheme.compare("https", Qt::CaseInsensitive) != 0)
+        return;
+    for (QChar &c : text) {
+        if (c == u'?' || c == u'#')
+            break;
+        if (c == u'\\')
+            c = u'/';
+    }
+}
+
 // A link the robot shows but never follows, and after which it reads no more of the tag.
 bool isLeafLink(const QString &value)
 {
@@ -45,7 +64,7 @@ std::pair<QByteArray, QUrl> resolveLink(const QString &base, const QString &valu
     thread_local bool baseUsable = false;
     if (!primed || base != lastBase) {
         baseWire = urlWireForm(base.trimmed());
-        const QUrl parsed = QUrl::fromEncoded(baseWire, QUrl::StrictMode);
+        const QUrl parsed = wireUrl(baseWire);
         baseUsable = parsed.isValid() && !parsed.isRelative();
         baseScheme = baseWire.left(baseWire.indexOf(':') + 1);
         lastBase = base;
@@ -53,14 +72,10 @@ std::pair<QByteArray, QUrl> resolveLink(const QString &base, const QString &valu
     }
     if (!baseUsable)
         return {};
-    QByteArray reference = urlWireForm(linkText(value));
-    // A link that names the base's own scheme but no host ("http:page2.html") is relative, as
-    // browsers and RFC 3986's reading for backward compatibility take it.
-    if (reference.size() >= baseScheme.size() && qstrnicmp(reference.constData(), baseScheme.constData(), baseScheme.size()) == 0
-        && !reference.sliced(baseScheme.size()).startsWith("//"))
-        reference.remove(0, baseScheme.size());
-    QByteArray target = resolveWireReference(baseWire, reference);
-    QUrl parsed = QUrl::fromEncoded(target, QUrl::StrictMode);
+    QString text = linkText(value);
+    backslashesAsSlashes(text, baseScheme);
+    QByteArray target = resolveWireReference(baseWire, urlWireForm(text));
+    QUrl parsed = wireUrl(target);
     return {std::move(target), std::move(parsed)};
 }
 
@@ -82,23 +97,38 @@ QString robotLinkUrl(const QString &caption, const QString &base)
     return isLeafLink(value) ? QString() : resolveRobotLink(base, value);
 }
 
-void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::function<bool(const RobotLink &)> &found)
+void forEachRobotHref(const MarkupTag &tag, const std::function<bool(const QString &)> &found)
 {
     if (tag.name.compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
         return;
     for (const MarkupAttribute &attribute : tag.attributes) {
         if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) != 0)
             continue;
-        // The caption shows the markup; the URL is what the page says.
         const QString raw = attribute.value();
-        const QString value = decodeAttributeValue(raw);
-        if (isLeafLink(value)) {
-            found(RobotLink{raw, QString()});
-            return;
-        }
-        if (!found(RobotLink{raw, resolveRobotLink(base, value)}))
+        if (!found(raw) || isLeafLink(decodeAttributeValue(raw)))
             return;
     }
+}
+
+void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::function<bool(const RobotLink &)> &found)
+{
+    forEachRobotHref(tag, [&](const QString &raw) { return found(RobotLink{raw, robotLinkUrl(raw, base)}); });
+}
+
+RobotLinkCheck::RobotLinkCheck(const QString &base) : m_base(base) {}
+
+bool RobotLinkCheck::leadsToPage(const QString &caption)
+{
+    // Under a short base an answer costs about as much as looking it up.
+    constexpr qsizetype longBase = 1024;
+    if (m_base.size() < longBase)
+        return !robotLinkUrl(caption, m_base).isEmpty();
+    const auto known = m_known.constFind(caption);
+    if (known != m_known.cend())
+        return *known;
+    const bool leads = !robotLinkUrl(caption, m_base).isEmpty();
+    m_known.insert(caption, leads);
+    return leads;
 }
 
 QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &base)
@@ -117,11 +147,13 @@ std::optional<QString> robotBaseOfTag(const MarkupTag &tag, const QString &pageU
         return std::nullopt;
     for (const MarkupAttribute &attribute : tag.attributes)
         if (attribute.name.compare(QLatin1String("HREF"), Qt::CaseInsensitive) == 0) {
-            // Any URL is a base, as for a browser: under an ftp: base the links lead to ftp:
-            // and are not followed. A base that cannot be one leaves the page's own URL.
+            // Any URL with a host is a base, as for a browser: under an ftp: base the links lead
+            // to ftp: and are not followed. A base that cannot be one ("//", "http://", a
+            // javascript: or data: URL) leaves the page's own URL.
             const auto [target, parsed] = resolveLink(pageUrl, decodeAttributeValue(attribute.value()));
             const QString scheme = parsed.scheme().toLower();
-            if (!parsed.isValid() || parsed.isRelative() || scheme == QLatin1String("javascript") || scheme == QLatin1String("data"))
+            if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty() || scheme == QLatin1String("javascript")
+                || scheme == QLatin1String("data"))
                 return QString();
             return QString::fromUtf8(target);
         }

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TForm4 *Form4 = nullptr;
 
 RobotTree::RobotTree(QWidget *parent) : QTreeView(parent) {}
@@ -145,17 +147,12 @@ void TForm4::buildLayout()
     };
     // The fetch of an expanded node runs once the view has finished the click or key press
     // that expanded it, so the view is never in the middle of its own work while the page
-    // arrives and the tree changes.
+    // arrives and the tree changes. One key press may expand many nodes (the view's
+    // expand-all key): they are taken together, after it.
     connect(TreeView1, &QTreeView::expanded, this, [this](const QModelIndex &expanded) {
-        const QPersistentModelIndex index(expanded);
-        QMetaObject::invokeMethod(
-            this,
-            [this, index] {
-                if (!index.isValid() || m_closing)
-                    return;
-                guarded([&] { TreeView1Expanding(index); });
-            },
-            Qt::QueuedConnection);
+        m_expansions.append(QPersistentModelIndex(expanded));
+        if (m_expansions.size() == 1)
+            QMetaObject::invokeMethod(this, [this] { expandPending(); }, Qt::QueuedConnection);
     });
     column->addWidget(TreeView1, 1);
 
@@ -211,7 +208,7 @@ void TForm4::SpeedButton4Click()
     if (m_fetching || ickHTTP1->busy())
         refuseBusy();
     setHourglass(true);
-    TreeView1->setCurrentIndex(TreeNodes->addStart(text, text));
+    TreeView1->setCurrentIndex(TreeNodes->addStart(text));
     try {
         BrowseURL(text);
     } catch (const EHttpAborted &) {
@@ -237,7 +234,7 @@ void TForm4::BrowseURL(const QString &url)
         refuseBusy();
     m_fetchNode = TreeView1->currentIndex();
     m_fetchUrl = url;
-    m_fetchBase = url;
+    m_fetchBase = RobotLinkCheck(url);
     m_baseTaken = false;
     m_fetching = true;
     m_abandoned = false;
@@ -248,7 +245,7 @@ void TForm4::BrowseURL(const QString &url)
         m_fetching = false;
         m_fetchNode = QPersistentModelIndex();
         m_fetchUrl.clear();
-        m_fetchBase.clear();
+        m_fetchBase = RobotLinkCheck();
         ickXMLp1.reset();
         setHourglass(false);
         updateCommands();
@@ -267,6 +264,51 @@ void TForm4::BrowseURL(const QString &url)
         messages().warning(QStringLiteral("The tree holds %1 links, as many as it can: the rest of the links of %2 were not "
                                           "added. Delete nodes from the tree to make room for more.")
                                .arg(QString::number(TreeNodes->linkCount()), url));
+}
+
+void TForm4::expandPending()
+{
+    const QList<QPersistentModelIndex> nodes = std::exchange(m_expansions, {});
+    // The pages of the nodes that one action expanded are fetched one after the other. While
+    // another fetch runs they are all refused, with one box; Stop, closing or a failed fetch
+    // ends the rest. A node that is not fetched is folded again, so that it can be expanded
+    // later.
+    const quint64 stops = m_stops;
+    bool refused = false;
+    qsizetype next = 0;
+    auto foldRest = [&] {
+        for (; next < nodes.size(); ++next)
+            if (nodes[next].isValid() && TreeNodes->canFetchMore(nodes[next]))
+                TreeView1->collapse(nodes[next]);
+    };
+    try {
+        for (; next < nodes.size(); ++next) {
+            const QPersistentModelIndex &node = nodes[next];
+            if (m_closing || m_stops != stops)
+                break;
+            // Gone, or folded again by the user while an earlier page arrived.
+            if (!node.isValid() || !TreeView1->isExpanded(node))
+                continue;
+            if (TreeNodes->canFetchMore(node) && (m_fetching || ickHTTP1->busy())) {
+                TreeView1->collapse(node);
+                refused = true;
+                continue;
+            }
+            TreeView1Expanding(node);
+        }
+    } catch (const EHttpAborted &) {
+        return; // the window is gone: touch nothing
+    } catch (...) {
+        ++next;
+        if (!m_closing)
+            foldRest();
+        guarded([] { throw; });
+        return;
+    }
+    if (!m_closing)
+        foldRest();
+    if (refused)
+        guarded([] { refuseBusy(); });
 }
 
 void TForm4::TreeView1Expanding(const QModelIndex &node)
@@ -308,6 +350,7 @@ bool TForm4::TreeView1MouseDown(Qt::MouseButton button, const QPoint &position)
 void TForm4::SpeedButton2Click()
 {
     m_abandoned = true;
+    ++m_stops;
     ickHTTP1->setAction(TickHTTP::ickhttpIdle);
     setHourglass(false);
 }
@@ -329,7 +372,7 @@ void TForm4::ickHTTP1StartTransfer()
     const QString responseUrl = ickHTTP1->ResponseURL();
     if (!responseUrl.isEmpty())
         m_fetchUrl = responseUrl;
-    m_fetchBase = m_fetchUrl;
+    m_fetchBase = RobotLinkCheck(m_fetchUrl);
     m_baseTaken = false;
     m_sinceEvents.start();
     StatusBar1->setPanel(0, QStringLiteral("Starting transfer..."));
@@ -359,11 +402,11 @@ bool TForm4::takeBase(const MarkupTag &tag)
     // The first base element decides, also when its URL is of no use. It is the base of all
     // the page's links, so those that came before it are resolved again.
     m_baseTaken = true;
-    if (base->isEmpty() || *base == m_fetchBase)
+    if (base->isEmpty() || *base == m_fetchBase.base())
         return true;
-    m_fetchBase = *base;
+    m_fetchBase = RobotLinkCheck(*base);
     if (m_fetchNode.isValid() && !m_abandoned)
-        TreeNodes->setChildUrls(m_fetchNode, [this](const QString &caption) { return robotLinkUrl(caption, m_fetchBase); });
+        TreeNodes->setChildBase(m_fetchNode, m_fetchBase.base(), [this](const QString &caption) { return m_fetchBase.leadsToPage(caption); });
     return true;
 }
 
@@ -374,26 +417,34 @@ void TForm4::ickXMLp1BeginElement(const MarkupTag &tag)
     // Links join the tree many at a time: each insertion costs the view a pass over what it
     // shows. Now and then the window gets its events, so that it repaints and Stop works while
     // a long page is added.
-    QList<RobotLink> batch;
-    auto flush = [this, &batch] {
+    QList<RobotTreeModel::NewLink> batch;
+    qsizetype batchBytes = TreeNodes->baseCost(m_fetchNode, m_fetchBase.base());
+    auto flush = [this, &batch, &batchBytes] {
         if (m_fetchNode.isValid() && !m_abandoned)
-            TreeNodes->appendLinks(m_fetchNode, batch);
+            TreeNodes->appendLinks(m_fetchNode, m_fetchBase.base(), batch);
         batch.clear();
         if (m_sinceEvents.elapsed() >= YieldMs) {
             QCoreApplication::processEvents();
             m_sinceEvents.restart();
         }
+        // The node may have gone meanwhile, or the base taken with it.
+        batchBytes = m_fetchNode.isValid() ? TreeNodes->baseCost(m_fetchNode, m_fetchBase.base()) : 0;
         return m_fetchNode.isValid() && !m_abandoned;
     };
-    forEachRobotLink(tag, m_fetchBase, [&](const RobotLink &link) {
-        if (TreeNodes->linkCount() + batch.size() >= LinkCap) {
+    forEachRobotHref(tag, [&](const QString &caption) {
+        const qsizetype cost = RobotTreeModel::linkCost(caption);
+        if (TreeNodes->linkCount() + batch.size() >= LinkCap || TreeNodes->heldBytes() + batchBytes + cost > ByteCap) {
             // The tree is full: the rest of the page has nowhere to go.
             m_capped = true;
             ickHTTP1->setAction(TickHTTP::ickhttpIdle);
             return false;
         }
-        batch.append(link);
-        return batch.size() < BatchSize || flush();
+        batch.append({caption, m_fetchBase.leadsToPage(caption)});
+        batchBytes += cost;
+        // Under a long base each new link costs the base's length: a batch also ends when the
+        // window has waited long enough for its events.
+        const bool due = batch.size() >= BatchSize || (YieldMs > 0 && m_sinceEvents.elapsed() >= YieldMs);
+        return !due || flush();
     });
     if (!batch.isEmpty())
         flush();

@@ -73,11 +73,14 @@ public:
     // Fetches one page; its links go under the node selected when the fetch starts.
     void BrowseURL(const QString &url);
     bool fetching() const { return m_fetching; }
-    // While a page's links are added, the window gets its events at least this often (ms).
+    // While a page's links are added, the window gets its events at least this often (ms); at 0
+    // after every batch.
     int YieldMs = 50;
     static constexpr int BatchSize = 512; // links that join the tree at once
-    // The most links the tree holds: a page's links past it are not added, and a box says so.
+    // The most links the tree holds, and about the most bytes (RobotTreeModel::heldBytes): a
+    // page's links past either are not added, and a box says so.
     qsizetype LinkCap = 500000;
+    qsizetype ByteCap = qsizetype(256) * 1024 * 1024;
 
     // Commands.
     void SpeedButton4Click(); // Run
@@ -104,6 +107,7 @@ protected:
 
 private:
     void buildLayout();
+    void expandPending();
     void setHourglass(bool on);
     void updateCommands();
     [[noreturn]] static void refuseBusy();
@@ -113,10 +117,12 @@ private:
     bool m_closing = false;
     bool m_abandoned = false; // Stop or closing: the links still coming are dropped
     bool m_capped = false;    // the tree was full while the page arrived
+    quint64 m_stops = 0;      // presses of Stop, which also end the fetches still to come
+    QList<QPersistentModelIndex> m_expansions; // expanded by the event being handled
     QElapsedTimer m_sinceEvents;
     QPersistentModelIndex m_fetchNode; // where the links of the page being fetched go
     QString m_fetchUrl;                     // the page read, after its redirects
-    QString m_fetchBase;                    // what its links resolve against: its first base, or itself
+    RobotLinkCheck m_fetchBase;             // what its links resolve against: its first base, or itself
     bool m_baseTaken = false;
 };
 
