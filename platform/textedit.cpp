@@ -145,13 +145,31 @@ QString withGivenLineBreaks(const QString &text, QStringView lineBreak)
 }
 } // namespace
 
+namespace {
+// The text setExactText gave the box, while the box still shows it as it was then; null after an
+// edit or without it. raw gets the document's raw text.
+QString unchangedGivenText(const QPlainTextEdit *edit, QString *raw)
+{
+    *raw = edit->document()->toRawText();
+    const QVariant given = edit->property(kGivenText);
+    return given.isValid() && edit->property(kShownText).toString() == *raw ? given.toString() : QString();
+}
+} // namespace
+
 QString exactText(const QPlainTextEdit *edit, QStringView lineBreak)
 {
-    QString raw = edit->document()->toRawText();
-    const QVariant given = edit->property(kGivenText);
-    if (given.isValid() && edit->property(kShownText).toString() == raw)
-        return withGivenLineBreaks(given.toString(), lineBreak);
+    QString raw;
+    const QString given = unchangedGivenText(edit, &raw);
+    if (!given.isNull())
+        return withGivenLineBreaks(given, lineBreak);
     return withLineBreaks(std::move(raw), lineBreak);
+}
+
+QString givenText(const QPlainTextEdit *edit, QStringView lineBreak)
+{
+    QString raw;
+    const QString given = unchangedGivenText(edit, &raw);
+    return given.isNull() ? withLineBreaks(std::move(raw), lineBreak) : given;
 }
 
 void setExactText(QPlainTextEdit *edit, const QString &text)

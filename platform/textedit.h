@@ -18,6 +18,10 @@ QString exactText(const QPlainTextEdit *edit, QStringView lineBreak = u"\r\n");
 // U+FDD0 and U+FDD1 only as its paragraph and frame breaks, so a box alone would give them back
 // as line breaks.
 void setExactText(QPlainTextEdit *edit, const QString &text);
+// The text setExactText gave the box as it was given, its line breaks included, for as long as
+// the box shows it unchanged; after an edit, exactText(edit, lineBreak). For a value that is
+// written back where it came from: a box left alone changes none of it.
+QString givenText(const QPlainTextEdit *edit, QStringView lineBreak = u"\r\n");
 
 // Puts text on the clipboard as plain text only: no HTML, markdown or document formats that a
 // paste could take in its place.

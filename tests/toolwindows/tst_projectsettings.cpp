@@ -300,6 +300,10 @@ void TestProjectSettings::savedUntouchedFileUnchanged_data()
     QTest::newRow("written by a Windows editor: CR LF, a Windows-1252 line")
         << QByteArray("x-other=\xe9t\xe9\r\nsauth=Jane Example\r\ns-cat=Arts\r\nsdesc=Hand-made oak\r\ns-email=webmaster@example.com"
                       "\r\nskey=oak, walnut\r\ns-proxy=\r\nstit=Caf\xe9 Woodworks\r\n");
+    // A text box takes each of these as a paragraph break, or shows it otherwise than it holds it.
+    QTest::newRow("multi-line values: LF, CR, U+2029, U+FDD0, U+FDD1, U+2028, no-break space")
+        << QByteArray("\xef\xbb\xbfsdesc=one\\ntwo\\rthree\xe2\x80\xa9" "four\xef\xb7\x90" "five\xef\xb7\x91six\xe2\x80\xa8seven\xc2\xa0"
+                      "eight\\r\\n\nskey=k1\xe2\x80\xa9k2\\n\ns-email=a@b.example\nstit=T\nsauth=x\ns-cat=Arts\ns-proxy=\n");
     QTest::newRow("hand-written lone backslash")
         << QByteArray("stit=C:\\web\\\ns-email=a@b.example\nsauth=x\\\ns-cat=Arts\nsdesc=d\nskey=k\ns-proxy=\n");
 }

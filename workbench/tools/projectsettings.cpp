@@ -37,8 +37,10 @@ namespace {
 const QString kGetMeta = QStringLiteral("vtiGetWebMetaInfo");
 const QString kPutMeta = QStringLiteral("vtiPutWebMetaInfo");
 
-// A multi-line box's text as one setting value: its lines joined with CR LF.
-QString memoValue(const QPlainTextEdit *memo) { return exactText(memo); }
+// A multi-line box's text as one setting value: its lines joined with CR LF. A value loaded into
+// it and left alone is saved as it was read (its LF and CR breaks, U+2029, U+FDD0 and U+FDD1,
+// which the box shows as line breaks, included).
+QString memoValue(const QPlainTextEdit *memo) { return givenText(memo); }
 
 QPlainTextEdit *settingMemo(const QString &name, int width, int height)
 {
@@ -225,8 +227,8 @@ void Tproject::getdefaults()
     Edit2->setText(meta(QStringLiteral("s-proxy")));
     Edit3->setText(meta(QStringLiteral("stit")));
     Edit4->setText(meta(QStringLiteral("sauth")));
-    Memo1->setPlainText(meta(QStringLiteral("sdesc")));
-    Memo2->setPlainText(meta(QStringLiteral("skey")));
+    setExactText(Memo1, meta(QStringLiteral("sdesc")));
+    setExactText(Memo2, meta(QStringLiteral("skey")));
 }
 
 void Tproject::SpeedButton1Click()
