@@ -105,7 +105,8 @@ struct ListWindow
 
 // An edit as the user makes it in a cell editor: the cursor to the position (-1: the end),
 // with the characters selected before it, backspaces, then the text typed ("\n" is
-// Shift+Enter).
+// Shift+Enter; Ctrl+V, Ctrl+Z and Ctrl+Shift+Z are typed as their control characters 0x16,
+// 0x1A and 0x19).
 struct CellEdit
 {
     int position;
@@ -130,6 +131,12 @@ void editCell(QPlainTextEdit *editor, const CellEdits &edits)
         for (const QChar c : edit.typed) {
             if (c == u'\n')
                 QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+            else if (c == u'\x16')
+                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            else if (c == u'\x1a')
+                QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+            else if (c == u'\x19')
+                QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
             else
                 QTest::keyClicks(editor, QString(c));
         }
@@ -254,6 +261,11 @@ void TestGridEditing::editKeepsUntouchedLineEnds_data()
     const QByteArray mixed("a\bb\tc\t\bd\b\te"); // shown a0 \n1 b2 \n3 c4 \n5 d6 \n7 \n8 e9
     QByteArray many, manyTyped; // a line end of each form in turn, and the lines with a Z typed at each start
     CellEdits atEachStart;
+    QByteArray joined;
+    for (int i = 0; i < 1500; ++i)
+        joined += "l" + QByteArray::number(i) + (i % 3 == 0 ? "\t\b" : i % 3 == 1 ? "\t" : "\b");
+    QByteArray joinedTyped = QByteArray(joined).replace("\t\b", "\x01"); // a line end one character, as shown
+    joinedTyped.insert(3000, "\x01" "A").insert(2000, "B").remove(7, 3).replace("\x01", "\t\b");
     for (int i = 0, at = 0; i < 60; ++i) {
         const QByteArray line = "line" + QByteArray::number(i), end = i % 3 == 0 ? "\t\b" : i % 3 == 1 ? "\t" : "\b";
         many += line + end;
@@ -281,6 +293,16 @@ void TestGridEditing::editKeepsUntouchedLineEnds_data()
         {"a line end deleted between two edits", "a\bb\tc", {{-1, 0, "Y"}, {2, 1, ""}, {0, 0, "X"}}, "Xab\tcY"},
         {"a line typed at the end, then at the start", "a\bb", {{-1, 0, "\nZ"}, {0, 0, "X"}}, "Xa\bb\t\bZ"},
         {"an edit at the start of each of many lines", many, atEachStart, manyTyped},
+        // Undo and redo bring a line end back in its form; pasted line ends are new.
+        {"a line end deleted, typed over, undone", "a\bb\tc", {{2, 1, "X\x1a\x1a"}, {-1, 0, "Z"}}, "a\bb\tcZ"},
+        {"undone and redone", "a\bb\tc", {{2, 1, "X\x1a\x1a\x19\x19"}, {-1, 0, "Z"}}, "aXb\tcZ"},
+        {"lines pasted", "a\bb\tc", {{2, 0, "\x16"}, {0, 0, "X"}}, "Xa\bP1\t\bP2b\tc"},
+        {"lines of many deleted and redone", many, {{30, 20, QString(25, u'\x1a') + QString(25, u'\x19')}, {0, 0, "X"}},
+         "Xline0\t\bline" + many.mid(many.indexOf("line5"))},
+        // So many lines that the editor holds them together in blocks.
+        {"joined lines deleted and undone, pasted at the end", joined,
+         {{3000, 20, QString(25, u'\x1a')}, {0, 0, "X"}, {-1, 0, "\x16"}}, "X" + joined + "P1\t\bP2"},
+        {"joined lines typed into in three places", joined, {{3000, 0, "\nA"}, {2000, 0, "B"}, {10, 3, ""}}, joinedTyped},
     };
     for (const auto &[what, cell, edits, saved] : rows) {
         QTest::addRow("builder, %s", what) << Window::Builder << cell << edits << saved;
@@ -298,6 +320,7 @@ void TestGridEditing::editKeepsUntouchedLineEnds()
     QVERIFY(w.clickIntoCell(0, 1));
     auto *editor = qobject_cast<QPlainTextEdit *>(w.openEditor());
     QVERIFY(editor);
+    QApplication::clipboard()->setText("P1\nP2");
     editCell(editor, edits);
     w.save();
     QCOMPARE(w.folder.read(w.listName), cellList("Name", saved));
