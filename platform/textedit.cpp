@@ -162,6 +162,9 @@ QString exactText(const QPlainTextEdit *edit, QStringView lineBreak)
     const QString given = unchangedGivenText(edit, &raw);
     if (!given.isNull())
         return withGivenLineBreaks(given, lineBreak);
+    // A long-line box's piece breaks are no line breaks.
+    if (const auto *box = qobject_cast<const LongLineTextEdit *>(edit))
+        return box->heldText(lineBreak);
     return withLineBreaks(std::move(raw), lineBreak);
 }
 
@@ -169,12 +172,20 @@ QString givenText(const QPlainTextEdit *edit, QStringView lineBreak)
 {
     QString raw;
     const QString given = unchangedGivenText(edit, &raw);
-    return given.isNull() ? withLineBreaks(std::move(raw), lineBreak) : given;
+    if (!given.isNull())
+        return given;
+    // Edited: a long-line box still knows the form of each line end the text came with.
+    if (const auto *box = qobject_cast<const LongLineTextEdit *>(edit))
+        return box->textWithOwnLineEnds(lineBreak);
+    return withLineBreaks(std::move(raw), lineBreak);
 }
 
 void setExactText(QPlainTextEdit *edit, const QString &text)
 {
-    edit->setPlainText(text);
+    if (auto *box = qobject_cast<LongLineTextEdit *>(edit))
+        box->setLongLineText(text);
+    else
+        edit->setPlainText(text);
     edit->setProperty(kGivenText, text);
     edit->setProperty(kShownText, edit->document()->toRawText());
 }

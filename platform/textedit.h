@@ -19,8 +19,9 @@ QString exactText(const QPlainTextEdit *edit, QStringView lineBreak = u"\r\n");
 // as line breaks.
 void setExactText(QPlainTextEdit *edit, const QString &text);
 // The text setExactText gave the box as it was given, its line breaks included, for as long as
-// the box shows it unchanged; after an edit, exactText(edit, lineBreak). For a value that is
-// written back where it came from: a box left alone changes none of it.
+// the box shows it unchanged; after an edit, exactText(edit, lineBreak), but in a LongLineTextEdit
+// each line end the text came with keeps its own form. For a value that is written back where it
+// came from: a box left alone changes none of it, an edited one only what was edited.
 QString givenText(const QPlainTextEdit *edit, QStringView lineBreak = u"\r\n");
 
 // Puts text on the clipboard as plain text only: no HTML, markdown or document formats that a

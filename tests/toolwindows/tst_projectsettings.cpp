@@ -4,6 +4,7 @@
 #include "help.h"
 #include "programfolder.h"
 #include "projectsettings.h"
+#include "textedit.h"
 #include "mainwindow.h"
 #include "httpclient.h"
 
@@ -67,6 +68,8 @@ private slots:
     void saveFailureSaysWhy();
     void savedUntouchedFileUnchanged_data();
     void savedUntouchedFileUnchanged();
+    void editedBoxKeepsItsLineEnds_data();
+    void editedBoxKeepsItsLineEnds();
     void setUpErrorsEndAtTheirStep_data();
     void setUpErrorsEndAtTheirStep();
     void openerReadsSixSettingsBack_data();
@@ -200,8 +203,8 @@ void TestProjectSettings::multiLineBoxesKeepTheirText()
         fp = std::make_unique<FakeFrontPage>();
     {
         Tproject first;
-        first.Memo1->setPlainText(stored);
-        first.Memo2->setPlainText("k");
+        setExactText(first.Memo1, stored);
+        setExactText(first.Memo2, "k");
         first.SpeedButton1Click();
     }
     {
@@ -330,6 +333,49 @@ void TestProjectSettings::savedUntouchedFileUnchanged()
     QCOMPARE(boxes.texts(), QStringList{"Project settings updated"});
     const QByteArray saved = folder.read(webFile);
     QCOMPARE(saved, file);
+}
+
+void TestProjectSettings::editedBoxKeepsItsLineEnds_data()
+{
+    // The description as the web's file holds it, where keys are typed (a position in the text,
+    // or -1 for its end), and the line the save writes for it.
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QList<int>>("at");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("typed at both ends") << QByteArray("a\\nb\\rc\\r\\nd") << QList<int>{-1, 0} << QByteArray("Xa\\nb\\rc\\r\\ndX");
+    QTest::newRow("typed between LF and CR") << QByteArray("a\\nb\\rc") << QList<int>{2} << QByteArray("a\\nXb\\rc");
+    QTest::newRow("a long line and LF breaks")
+        << QByteArray(20000, 'w') + "\\nx\\ny" << QList<int>{-1, 0} << "X" + QByteArray(20000, 'w') + "\\nx\\nyX";
+}
+
+void TestProjectSettings::editedBoxKeepsItsLineEnds()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QList<int>, at);
+    QFETCH(QByteArray, saved);
+    TempProgramFolder folder;
+    registerFrontPageStandIn();
+    const QString webFile = "sampleweb/" + FrontPageWeb::metaFileName();
+    const QByteArray rest = "s-email=a@b.example\nstit=T\nsauth=x\ns-cat=Arts\nskey=k\ns-proxy=\n";
+    folder.write(webFile, "sdesc=" + stored + "\n" + rest);
+    RecordingMessages boxes;
+    {
+        Tproject w;
+        w.show();
+        for (const int position : at) {
+            QTextCursor cursor = w.Memo1->textCursor();
+            cursor.movePosition(position < 0 ? QTextCursor::End : QTextCursor::Start);
+            w.Memo1->setTextCursor(cursor);
+            for (int i = 0; i < position; ++i)
+                w.Memo1->moveCursor(QTextCursor::NextCharacter);
+            QTest::keyClicks(w.Memo1, "X");
+        }
+        w.SpeedButton1Click();
+    }
+    registerAutomationServer("FrontPage.Explorer", {});
+    registerAutomationServer("FrontPage.Editor", {});
+    QCOMPARE(boxes.texts(), QStringList{"Project settings updated"});
+    QCOMPARE(folder.read(webFile), "sdesc=" + saved + "\n" + rest);
 }
 
 void TestProjectSettings::setUpErrorsEndAtTheirStep_data()

@@ -39,12 +39,13 @@ const QString kPutMeta = QStringLiteral("vtiPutWebMetaInfo");
 
 // A multi-line box's text as one setting value: its lines joined with CR LF. A value loaded into
 // it and left alone is saved as it was read (its LF and CR breaks, U+2029, U+FDD0 and U+FDD1,
-// which the box shows as line breaks, included).
+// which the box shows as line breaks, included); once edited, each line end it was read with
+// keeps its form and only one the user makes is CR LF.
 QString memoValue(const QPlainTextEdit *memo) { return givenText(memo); }
 
 QPlainTextEdit *settingMemo(const QString &name, int width, int height)
 {
-    auto *memo = new QPlainTextEdit;
+    auto *memo = new LongLineTextEdit;
     memo->setObjectName(name);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
