@@ -9,6 +9,7 @@ Each page is made once, when the server starts:
   /hugebase.html  a 2 MiB page: a 1 MB <base href>, then one-byte links to the end (about 95,000)
   /plain.html     a 2 MiB page of 147,217 ordinary links
   /distinct.html  a <base href> of 1 MB, then 2,000 links that differ (each is resolved anew)
+  /manydistinct.html  a 2 MiB page: a 1 MB <base href>, then links that all differ (about 79,000)
 
     /usr/bin/time -v build/tool_robot --tree http://127.0.0.1:PORT/longbase.html >/dev/null
 
@@ -50,7 +51,19 @@ def distinct_page():
     return page + b"".join(b"<a href=%d>" % i for i in range(2000))
 
 
+def many_distinct_page():
+    page = ('<base href="%s/%s/">' % (ORIGIN, "b" * (1000000 - len(ORIGIN) - 2))).encode()
+    parts, size, i = [], len(page), 0
+    while size < MiB * 2 - 16:
+        link = b"<a href=%d>" % i
+        parts.append(link)
+        size += len(link)
+        i += 1
+    return page + b"".join(parts)
+
+
 PAGES = {
+    "/manydistinct.html": many_distinct_page(),
     "/distinct.html": distinct_page(),
     "/longbase.html": long_base_page(),
     LONG_PATH: b"<a href=x>" * 4000,

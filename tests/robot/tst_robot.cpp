@@ -135,6 +135,7 @@ private slots:
     void byteCapStopsAPageWithABox();
     void longBaseIsHeldOnce_data();
     void longBaseIsHeldOnce();
+    void longBaseAnswersAsTheWholeBase();
     void stopWorksWhileAPageIsAdded();
     void stopAbandonsTheFetch();
     void oneFetchAtATime();
@@ -722,6 +723,23 @@ void TestRobot::byteCapStopsAPageWithABox()
     run(w, server.url("/long.html"));
     QCOMPARE(count(top(w, 0)), added);
     QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void TestRobot::longBaseAnswersAsTheWholeBase()
+{
+    // Under a long base whether a link leads to a page is answered without the base's path;
+    // every answer must be the one the whole base gives.
+    const QString path = QString(3000, u'p');
+    const QStringList bases{"http://h/" + path + "/i.html?q=1", "https://u:p@h:8443/" + path + "/", "HTTP://h:0080/" + path,
+                            "ftp://f/" + path + "/", "http://h:65536/" + path + "/", "http://h/" + path + "/a b/%zz/", " http://h/" + path + "/"};
+    const QStringList links{"x.html", "", "?y", "#f", "../../../../up", "/root", "//other/z", "https:x", "http:x:y.html",
+                            "HTTP:http://o:9/e", "javascript:go()", "mailto:me@h", "&#x68;ttp://o/", "http://o:65536/",
+                            "http://o:0080/", "a[1].html", "\\\\o\\x", "http:\\\\o\\x", " \t", "%", "caf\u00e9", "ftp://f/x"};
+    for (const QString &base : bases) {
+        const RobotLinkCheck check(base);
+        for (const QString &link : links)
+            QVERIFY2(check.leadsToPage(link) == !robotLinkUrl(link, base).isEmpty(), qPrintable(base.left(30) + " " + link));
+    }
 }
 
 void TestRobot::longBaseIsHeldOnce_data()

@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <cstring>
+
 #include <utility>
 
 namespace {
@@ -115,21 +117,29 @@ void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::func
     forEachRobotHref(tag, [&](const QString &raw) { return found(RobotLink{raw, robotLinkUrl(raw, base)}); });
 }
 
-RobotLinkCheck::RobotLinkCheck(const QString &base) : m_base(base) {}
-
-bool RobotLinkCheck::leadsToPage(const QString &caption)
+RobotLinkCheck::RobotLinkCheck(const QString &base) : m_base(base), m_probe(base)
 {
-    // Under a short base an answer costs about as much as looking it up.
+    // A link resolved against the base takes the base's path and query only where it has none of
+    // its own; a base that parses holds nothing there that the result could not. Whether it
+    // becomes an http or https URL with a host and a fitting port is then decided by the link and
+    // the base's scheme and authority alone.
     constexpr qsizetype longBase = 1024;
-    if (m_base.size() < longBase)
-        return !robotLinkUrl(caption, m_base).isEmpty();
-    const auto known = m_known.constFind(caption);
-    if (known != m_known.cend())
-        return *known;
-    const bool leads = !robotLinkUrl(caption, m_base).isEmpty();
-    m_known.insert(caption, leads);
-    return leads;
+    if (base.size() < longBase)
+        return;
+    const QByteArray wire = urlWireForm(base.trimmed());
+    const QUrl parsed = wireUrl(wire);
+    if (!parsed.isValid() || parsed.isRelative())
+        return;
+    qsizetype end = wire.indexOf(':') + 1;
+    if (wire.mid(end, 2) == "//") {
+        end += 2;
+        while (end < wire.size() && !std::strchr("/?#", wire.at(end)))
+            ++end;
+    }
+    m_probe = QString::fromUtf8(wire.left(end)) + QLatin1Char('/');
 }
+
+bool RobotLinkCheck::leadsToPage(const QString &caption) const { return !robotLinkUrl(caption, m_probe).isEmpty(); }
 
 QList<RobotLink> robotLinksOfTag(const MarkupTag &tag, const QString &base)
 {

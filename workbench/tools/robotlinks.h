@@ -2,7 +2,6 @@
 #pragma once
 #include "markup.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -31,19 +30,21 @@ void forEachRobotLink(const MarkupTag &tag, const QString &base, const std::func
 void forEachRobotHref(const MarkupTag &tag, const std::function<bool(const QString &caption)> &found);
 
 // Whether the links of one page lead to a page to fetch (robotLinkUrl gives a URL), for a tree
-// that keeps each link's caption and the page's base instead of its URL. Under a long base the
-// answers are remembered per caption: each costs the base's length, and a page may repeat one
-// link thousands of times under a base of a megabyte.
+// that keeps each link's caption and the page's base instead of its URL. An answer costs about
+// the link's length, whatever the base's: a page of a hundred thousand links may come under a
+// base of a megabyte.
 class RobotLinkCheck
 {
 public:
     explicit RobotLinkCheck(const QString &base = {});
     const QString &base() const { return m_base; }
-    bool leadsToPage(const QString &caption);
+    bool leadsToPage(const QString &caption) const;
 
 private:
     QString m_base;
-    QHash<QString, bool> m_known;
+    // What the links are resolved against to answer: the base itself when it is short, else only
+    // its scheme and authority, which decide the answer as the whole base would.
+    QString m_probe;
 };
 
 // The URL of a link node with this caption (an HREF value as written) under the base URL: empty
