@@ -613,9 +613,10 @@ void TickHTTP::get()
         else if (responded && d->statusCode == 407 && askedProxy)
             failure = QStringLiteral("Cannot get %1%2: the proxy refused the request (%3)").arg(url, throughProxy, d->statusLine);
         else if (responded && !is2xx(d->statusCode))
-            failure = QStringLiteral("The server at %1 answered \"%2\"").arg(url, d->statusLine);
+            // Through a proxy the answer may be the proxy's own, for an origin it could not reach.
+            failure = QStringLiteral("The server at %1 answered \"%2\"%3").arg(url, d->statusLine, throughProxy);
         else if (!responded)
-            failure = QStringLiteral("Cannot get %1: no response").arg(url);
+            failure = QStringLiteral("Cannot get %1%2: no response").arg(url, throughProxy);
         break;
     }
     if (failure.isEmpty() && t.file) {

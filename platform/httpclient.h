@@ -51,8 +51,8 @@ public:
 // exactly in their wire form (see urlWireForm): no escape is decoded or re-cased, no "." or ".."
 // segment removed. Through ProxyServer a plain http URL is requested in full from the proxy,
 // an https one through a tunnel the proxy opens. The error of a request that failed through
-// the proxy names it (a time-out and a body past BodyCap too), and so does that of a 407, which
-// only the proxy sends to a request in full.
+// the proxy names it (a time-out, a body past BodyCap and an answer that is not 2xx too), and
+// that of a 407, which only the proxy sends to a request in full, says the proxy refused it.
 class TickHTTP : public QObject
 {
     Q_OBJECT

@@ -179,20 +179,7 @@ std::optional<QByteArray> readOwnFile(const QString &path)
             refuseLink("Cannot open file", shown);
         fail("Cannot open file", shown, errno);
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". It is not a plain file.").arg(shown));
-    }
-    QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        fail("Cannot open file", shown, EIO);
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(shown, f.errorString()));
-    return bytes;
+    return readPlainFile(fd, shown);
 }
 
 WriteLock::WriteLock(const QString &lockFile, const QString &guardedFile) : m_shown(resolvePath(lockFile))

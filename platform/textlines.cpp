@@ -6,6 +6,12 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 QStringList splitTextLines(const QString &text)
 {
     QStringList lines;
@@ -26,17 +32,34 @@ QStringList splitTextLines(const QString &text)
     return lines;
 }
 
+QByteArray readPlainFile(int fd, const QString &shown)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". It is not a plain file.").arg(shown));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, f.errorString()));
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(shown, f.errorString()));
+    return bytes;
+}
+
 QByteArray readFileBytes(const QString &path)
 {
     // Messages name the file as the system sees it, with "/" throughout.
     const QString resolved = resolvePath(path);
-    QFile f(resolved);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved, f.errorString()));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(resolved, f.errorString()));
-    return bytes;
+    // Not blocking: a pipe someone left at a name the user picks (a shared history folder) must
+    // not hold the window until something writes to it.
+    const int fd = ::open(QFile::encodeName(resolved).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(resolved, QString::fromLocal8Bit(std::strerror(errno))));
+    return readPlainFile(fd, resolved);
 }
 
 QStringList readTextFileLines(const QString &path)

@@ -12,7 +12,11 @@ QStringList splitTextLines(const QString &text);
 // Reads a Windows-1252 text file and splits it into lines. Throws EFileError naming the path
 // when the file cannot be opened.
 QStringList readTextFileLines(const QString &path);
+// Only a plain file is read: a pipe or a device is refused, so that none can hold the window.
 QByteArray readFileBytes(const QString &path);
+// The whole of the file open at fd, which it takes over and closes; EFileError naming shown
+// when it is not a plain file or cannot be read.
+QByteArray readPlainFile(int fd, const QString &shown);
 
 // Lines joined with CR LF after each, as the programs write every text file.
 QString joinTextLines(const QStringList &lines);

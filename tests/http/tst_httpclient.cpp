@@ -944,6 +944,9 @@ void TestTickHttp::failureNamesHopAndProxy_data()
     QTest::newRow("body cap through the proxy")
         << true << big << 30000 << qint64(100) << "The response from URL through the proxy PROXY is larger than 100 bytes";
     QTest::newRow("401") << false << denied << 30000 << qint64(-1) << "The server at URL answered \"HTTP/1.1 401 Unauthorized\"";
+    // A plain request asks the proxy, which may answer for an origin it cannot reach.
+    QTest::newRow("502 through the proxy") << true << ScriptedResponse::status("HTTP/1.1 502 Bad Gateway") << 30000
+                                           << qint64(-1) << "The server at URL answered \"HTTP/1.1 502 Bad Gateway\" through the proxy PROXY";
     QTest::newRow("reset through the proxy") << true << ScriptedResponse::ended(ScriptedResponse::ResetWithoutResponse)
                                              << 30000 << qint64(-1) << "Cannot get URL through the proxy PROXY: ";
 }

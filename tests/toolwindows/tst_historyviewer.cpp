@@ -13,6 +13,12 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 const QString kNoFile = QStringLiteral("Sembrit - Submission History Viewer - No File Loaded");
 const QString kClosed = QStringLiteral("Sembrit History Viewer - No File Loaded");
@@ -33,7 +39,7 @@ private slots:
     void opensAHistoryFile();
     void readsUtf8AndWindows1252_data();
     void readsUtf8AndWindows1252();
-    void cancelAndMissingFileChangeNothing();
+    void cancelAndUnreadableFilesChangeNothing();
     void closeCurrentFileAndCopy();
     void tipsAndHelp();
     void openerStartsEmptyEachTime();
@@ -113,13 +119,16 @@ void TestHistoryViewer::readsUtf8AndWindows1252()
     QVERIFY(boxes.boxes.isEmpty());
 }
 
-void TestHistoryViewer::cancelAndMissingFileChangeNothing()
+void TestHistoryViewer::cancelAndUnreadableFilesChangeNothing()
 {
     TempProgramFolder folder;
     folder.write("history/Sub-0101250930.qpx", kLog);
     RecordingMessages boxes;
     FakeFileDialogs dialogs;
-    dialogs.typed = {"Sub-0101250930.qpx", "", "Sub-9999999999"};
+    // A pipe left in a shared history folder under a history file's name.
+    const QByteArray pipe = QFile::encodeName(folder.file("history/Sub-0101251000.qpx"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0666), 0);
+    dialogs.typed = {"Sub-0101250930.qpx", "", "Sub-9999999999", "Sub-0101251000.qpx"};
     Tsubhist w;
     w.SpeedButton39->click();
     const QString title = w.windowTitle();
@@ -133,7 +142,22 @@ void TestHistoryViewer::cancelAndMissingFileChangeNothing()
     QVERIFY2(boxes.boxes[0].text.contains("Sub-9999999999.qpx"), qPrintable(boxes.boxes[0].text));
     QCOMPARE(w.Memo12->toPlainText(), kLogShown);
     QCOMPARE(w.windowTitle(), title);
-    QCOMPARE(dialogs.shown.size(), 3);
+    // Refused at once, not read when something writes to it at last (which lets a read that
+    // waits for it go on, so that this fails instead of hanging).
+    std::thread writer([&pipe] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    w.SpeedButton39->click();
+    writer.join();
+    QCOMPARE(boxes.boxes.size(), 2);
+    QVERIFY2(boxes.boxes[1].text.contains("Sub-0101251000.qpx") && boxes.boxes[1].text.contains("not a plain file"),
+             qPrintable(boxes.boxes[1].text));
+    QCOMPARE(w.Memo12->toPlainText(), kLogShown);
+    QCOMPARE(w.windowTitle(), title);
+    QCOMPARE(dialogs.shown.size(), 4);
 }
 
 void TestHistoryViewer::closeCurrentFileAndCopy()
