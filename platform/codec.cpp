@@ -103,6 +103,6 @@ bool readsAsUtf8(const QByteArray &bytes)
         return false;
     // The same decoder and test as decodePageText, so that the two never disagree.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
+    const QString text = utf8.decode(bytes); // decoding happens when the result is taken
     return !utf8.hasError();
 }

@@ -119,9 +119,7 @@ QString lineFeedsOnly(const QString &text, QByteArray *forms)
     }
     return out;
 }
-} // namespace
 
-namespace {
 // Beside a box filled by setExactText: the text given, and the document's raw text it became.
 const char kGivenText[] = "sembritGivenText";
 const char kShownText[] = "sembritShownText";
@@ -143,9 +141,7 @@ QString withGivenLineBreaks(const QString &text, QStringView lineBreak)
     }
     return out;
 }
-} // namespace
 
-namespace {
 // The text setExactText gave the box, while the box still shows it as it was then; null after an
 // edit or without it. raw gets the document's raw text.
 QString unchangedGivenText(const QPlainTextEdit *edit, QString *raw)

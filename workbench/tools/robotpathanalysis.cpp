@@ -441,8 +441,7 @@ void TForm4::ickXMLp1BeginElement(const MarkupTag &tag)
         }
         batch.append({caption, m_fetchBase.leadsToPage(caption)});
         batchBytes += cost;
-        // Under a long base each new link costs the base's length: a batch also ends when the
-        // window has waited long enough for its events.
+        // A batch also ends when the window has waited long enough for its events.
         const bool due = batch.size() >= BatchSize || (YieldMs > 0 && m_sinceEvents.elapsed() >= YieldMs);
         return !due || flush();
     });
